@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Clock.h"
+#include "RegionalSettings.h"
+
+#include <QString>
+
+#include <functional>
+
+/// Every text that carries a date or a time of day: stamps, the weekday name and the clock
+/// caption. Dates and times follow the regional settings; the fixed words are English.
+class ClockTexts
+{
+public:
+    using SettingsSource = std::function<RegionalSettings()>;
+
+    /// Reads the settings from `source` at once and again at every ReloadSettings().
+    ClockTexts(const Clock &clock, SettingsSource source);
+
+    /// Called when the system announces that its regional settings changed.
+    void ReloadSettings();
+    const RegionalSettings &settings() const { return m_settings; }
+
+    /// "Date: " date " Time: " time, read from the clock now (the date first).
+    QString MakeStamp() const;
+    /// Today's weekday from the fixed English table.
+    QString WeekdayNameOfToday() const;
+    /// `dayName` (the start-up day, not today's), ": ", today's date, " ", the time now.
+    QString ClockCaption(const QString &dayName) const;
+
+    QString DateText(const QDate &date) const;
+    QString TimeText(const QTime &time) const;
+
+    /// The table's names: 1 is Sunday … 7 is Saturday.
+    static QString WeekdayName(int number);
+
+private:
+    const Clock *m_clock;
+    SettingsSource m_source;
+    RegionalSettings m_settings;
+};

@@ -1,0 +1,243 @@
+#include "AppError.h"
+#include "ClockTexts.h"
+#include "FakeClock.h"
+#include "FakeHost.h"
+#include "Stopwatch.h"
+
+#include <QTest>
+
+namespace {
+
+RegionalSettings usSettings()
+{
+    RegionalSettings settings;
+    settings.amText = QStringLiteral("AM");
+    settings.pmText = QStringLiteral("PM");
+    return settings;
+}
+
+} // namespace
+
+class StopwatchTest : public QObject
+{
+    Q_OBJECT
+
+    FakeClock clock;
+    ClockTexts texts{clock, usSettings};
+    FakeHost host;
+    Stopwatch stopwatch{texts};
+
+    void tickTimes(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            stopwatch.Tick();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        clock = FakeClock();
+        host = FakeHost();
+        stopwatch = Stopwatch(texts);
+        stopwatch.attach(host);
+    }
+
+    void startsEmpty()
+    {
+        QCOMPARE(stopwatch.FormatElapsed(), QStringLiteral("00:00:00"));
+        QVERIFY(stopwatch.startedAt().isEmpty());
+        QVERIFY(stopwatch.stoppedAt().isEmpty());
+        QCOMPARE(stopwatch.savedLogCount(), 0);
+        QVERIFY(stopwatch.dayName().isEmpty());
+    }
+
+    void initializeSetsTitleCountAndDay()
+    {
+        stopwatch.CountSavedLog();
+        clock.date = QDate(2026, 12, 23); // a Wednesday
+        stopwatch.Initialize();
+        QCOMPARE(host.calls, QStringList{QStringLiteral("title Elapsed: 00:00:00")});
+        QCOMPARE(stopwatch.savedLogCount(), 0);
+        QCOMPARE(stopwatch.dayName(), QStringLiteral("Wednesday"));
+        QCOMPARE(host.interval, 0);
+    }
+
+    void tickCarries_data()
+    {
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("first tick") << 1 << QStringLiteral("00:00:01");
+        QTest::newRow("0:59 to 1:00") << 60 << QStringLiteral("00:01:00");
+        QTest::newRow("59:59 to 1:00:00") << 3600 << QStringLiteral("01:00:00");
+        QTest::newRow("just below ten hours") << 10 * 3600 - 1 << QStringLiteral("09:59:59");
+        QTest::newRow("99:59:59 to 100:00:00") << 100 * 3600 << QStringLiteral("100:00:00");
+        QTest::newRow("123 hours, never wrapped") << 123 * 3600 << QStringLiteral("123:00:00");
+    }
+    void tickCarries()
+    {
+        QFETCH(int, ticks);
+        QFETCH(QString, shown);
+        tickTimes(ticks);
+        QCOMPARE(host.display, shown);
+        QCOMPARE(host.title, QStringLiteral("Elapsed: ") + shown);
+        QVERIFY(stopwatch.elapsedMinutes() >= 0 && stopwatch.elapsedMinutes() < 60);
+        QVERIFY(stopwatch.elapsedSeconds() >= 0 && stopwatch.elapsedSeconds() < 60);
+    }
+
+    void formatElapsed_data()
+    {
+        QTest::addColumn<int>("hours");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0 << 0 << 0 << QStringLiteral("00:00:00");
+        QTest::newRow("single digits padded") << 0 << 1 << 5 << QStringLiteral("00:01:05");
+        QTest::newRow("ten is unpadded") << 10 << 10 << 10 << QStringLiteral("10:10:10");
+        QTest::newRow("four-digit hours") << 1234 << 0 << 9 << QStringLiteral("1234:00:09");
+    }
+    void formatElapsed()
+    {
+        QFETCH(int, hours);
+        QFETCH(int, minutes);
+        QFETCH(int, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(Stopwatch::FormatElapsed(hours, minutes, seconds), text);
+    }
+
+    void tickSetsDisplayThenTitleFromWhatWasShown()
+    {
+        stopwatch.Tick();
+        const QStringList expected{QStringLiteral("display 00:00:01"),
+                                   QStringLiteral("read display"),
+                                   QStringLiteral("title Elapsed: 00:00:01")};
+        QCOMPARE(host.calls, expected);
+
+        // The title repeats what the display holds, not what was asked of it.
+        struct TrimmingHost : FakeHost
+        {
+            QString DisplayText() const override { return QStringLiteral("shown"); }
+        } trimming;
+        stopwatch.attach(trimming);
+        stopwatch.Tick();
+        QCOMPARE(trimming.title, QStringLiteral("Elapsed: shown"));
+    }
+
+    void startAndStopStampAfterSettingTheInterval()
+    {
+        clock.time = QTime(9, 0, 0);
+        stopwatch.Start();
+        QCOMPARE(host.calls, QStringList{QStringLiteral("interval 1000")});
+        QCOMPARE(host.interval, 1000);
+        QCOMPARE(stopwatch.startedAt(), QStringLiteral("Date: 12/21/99 Time: 9:00:00 AM"));
+        QCOMPARE(clock.reads, (QStringList{QStringLiteral("date"), QStringLiteral("time")}));
+
+        clock.time = QTime(10, 30, 15);
+        stopwatch.Stop();
+        QCOMPARE(host.interval, 0);
+        QCOMPARE(stopwatch.stoppedAt(), QStringLiteral("Date: 12/21/99 Time: 10:30:15 AM"));
+        QCOMPARE(stopwatch.startedAt(), QStringLiteral("Date: 12/21/99 Time: 9:00:00 AM"));
+    }
+
+    void startWhileCountingOnlyRenewsTheStamp()
+    {
+        stopwatch.Start();
+        tickTimes(5);
+        clock.time = QTime(16, 0, 0);
+        stopwatch.Start();
+        QCOMPARE(host.timersStarted, 1); // the running period was left alone
+        QCOMPARE(stopwatch.startedAt(), QStringLiteral("Date: 12/21/99 Time: 4:00:00 PM"));
+        QCOMPARE(host.display, QStringLiteral("00:00:05"));
+    }
+
+    void stopWhileStoppedOnlyRenewsTheStamp()
+    {
+        stopwatch.Stop();
+        clock.time = QTime(17, 0, 0);
+        stopwatch.Stop();
+        QCOMPARE(host.interval, 0);
+        QCOMPARE(stopwatch.stoppedAt(), QStringLiteral("Date: 12/21/99 Time: 5:00:00 PM"));
+        QVERIFY(stopwatch.startedAt().isEmpty());
+    }
+
+    void startAfterStopResumesTheCount()
+    {
+        stopwatch.Start();
+        tickTimes(2);
+        stopwatch.Stop();
+        stopwatch.Start();
+        QCOMPARE(host.timersStarted, 2);
+        stopwatch.Tick();
+        QCOMPARE(host.display, QStringLiteral("00:00:03"));
+    }
+
+    void resetIsTwoStaged()
+    {
+        stopwatch.Start();
+        tickTimes(75);
+        const QString started = stopwatch.startedAt();
+
+        clock.time = QTime(18, 0, 0);
+        stopwatch.Reset(); // counting: acts as Stop
+        QCOMPARE(host.interval, 0);
+        QCOMPARE(stopwatch.stoppedAt(), QStringLiteral("Date: 12/21/99 Time: 6:00:00 PM"));
+        QCOMPARE(host.display, QStringLiteral("00:01:15"));
+        QCOMPARE(stopwatch.FormatElapsed(), QStringLiteral("00:01:15"));
+
+        host.calls.clear();
+        clock.time = QTime(19, 0, 0);
+        stopwatch.Reset(); // stopped: clears
+        const QStringList expected{QStringLiteral("display 00:00:00"),
+                                   QStringLiteral("read display"),
+                                   QStringLiteral("title Elapsed: 00:00:00")};
+        QCOMPARE(host.calls, expected);
+        QCOMPARE(stopwatch.FormatElapsed(), QStringLiteral("00:00:00"));
+        QCOMPARE(stopwatch.startedAt(), started);
+        QCOMPARE(stopwatch.stoppedAt(), QStringLiteral("Date: 12/21/99 Time: 6:00:00 PM"));
+    }
+
+    void refusedTimerLeavesTheStopwatchCountingWithoutTicks()
+    {
+        clock.time = QTime(8, 0, 0);
+        stopwatch.Start();
+        stopwatch.Stop();
+        const QString firstStart = stopwatch.startedAt();
+
+        host.refuseTimers = true;
+        clock.time = QTime(9, 0, 0);
+        try {
+            stopwatch.Start();
+            QFAIL("Start succeeded although the timer was refused");
+        } catch (const AppError &error) {
+            QCOMPARE(error.message(), QStringLiteral("Not enough timers available"));
+        }
+        QCOMPARE(host.interval, 1000);
+        QCOMPARE(stopwatch.startedAt(), firstStart);
+
+        // It reads as counting: a further Start asks nothing and only renews the stamp.
+        stopwatch.Start();
+        QCOMPARE(stopwatch.startedAt(), QStringLiteral("Date: 12/21/99 Time: 9:00:00 AM"));
+
+        // Reset acts as Stop, and the next Start asks the platform again.
+        stopwatch.Reset();
+        QCOMPARE(host.interval, 0);
+        host.refuseTimers = false;
+        stopwatch.Start();
+        QCOMPARE(host.timersStarted, 2);
+    }
+
+    void countSavedLog()
+    {
+        stopwatch.CountSavedLog();
+        stopwatch.CountSavedLog();
+        QCOMPARE(stopwatch.savedLogCount(), 2);
+    }
+
+    void commandsWithoutAHostFail()
+    {
+        stopwatch.detach();
+        QVERIFY_THROWS_EXCEPTION(AppError, stopwatch.Tick());
+    }
+};
+
+QTEST_GUILESS_MAIN(StopwatchTest)
+#include "tst_stopwatch.moc"
