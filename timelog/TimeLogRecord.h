@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+/// One finished timing session, ready to be written as a time log.
+/// startLine and endLine arrive fully worded ("Started: Date: ... Time: ...").
+struct TimeLogRecord
+{
+    QString fileName;
+    QString projectName;
+    QString startLine;
+    QString endLine;
+    QString title;
+    QString comment;
+};

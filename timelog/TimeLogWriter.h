@@ -1,0 +1,15 @@
+#pragma once
+
+#include "TimeLogRecord.h"
+
+#include <QByteArray>
+
+/// The complete log file contents: eleven CR LF terminated lines in the locale's encoding.
+/// Fields are copied as given: nothing is trimmed, quoted or escaped.
+QByteArray TimeLogText(const TimeLogRecord &record);
+
+/// Replaces record.fileName (absolute, or relative to the current directory) with the log.
+/// The replacement is atomic: on failure the old file stays as it was and no temporary remains.
+/// Throws AppError("Cannot create file <name>") when the file cannot be opened for writing and
+/// AppError("Stream write error") when the contents cannot be stored in full.
+void WriteTimeLog(const TimeLogRecord &record);
