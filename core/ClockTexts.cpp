@@ -6,8 +6,7 @@
 
 ClockTexts::ClockTexts(const Clock &clock, SettingsSource source)
     : m_clock(&clock), m_source(std::move(source)), m_settings(m_source())
-{
-}
+{}
 
 void ClockTexts::ReloadSettings()
 {
@@ -53,10 +52,10 @@ QString ClockTexts::TimeText(const QTime &time) const
             hour = 12;
     }
     const QChar separator = m_settings.timeSeparator;
-    const QString clock = QString::number(hour).rightJustified(m_settings.hourLeadingZero ? 2 : 1,
-                                                               QLatin1Char('0')) +
-                          separator + QString::number(time.minute()).rightJustified(2, u'0') +
-                          separator + QString::number(time.second()).rightJustified(2, u'0');
+    const QString clock =
+        QString::number(hour).rightJustified(m_settings.hourLeadingZero ? 2 : 1, QLatin1Char('0')) +
+        separator + QString::number(time.minute()).rightJustified(2, u'0') + separator +
+        QString::number(time.second()).rightJustified(2, u'0');
     if (m_settings.clock24Hour)
         return clock;
     const QString &designator = time.hour() < 12 ? m_settings.amText : m_settings.pmText;

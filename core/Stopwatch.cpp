@@ -81,6 +81,6 @@ QString Stopwatch::FormatElapsed() const
 
 QString Stopwatch::FormatElapsed(qint32 hours, qint32 minutes, qint32 seconds)
 {
-    return twoDigitsOrMore(hours) + QLatin1Char(':') + twoDigitsOrMore(minutes) +
-           QLatin1Char(':') + twoDigitsOrMore(seconds);
+    return twoDigitsOrMore(hours) + QLatin1Char(':') + twoDigitsOrMore(minutes) + QLatin1Char(':') +
+           twoDigitsOrMore(seconds);
 }

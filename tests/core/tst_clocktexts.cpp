@@ -74,10 +74,9 @@ private Q_SLOTS:
             << designatorFirst() << QTime(15, 7, 45)
             << QStringLiteral("Date: 99-12-21 Time: 午後 3.07.45")
             << QStringLiteral("Tuesday: 99-12-21 午後 3.07.45");
-        QTest::newRow("no regional settings")
-            << RegionalSettings() << QTime(15, 7, 45)
-            << QStringLiteral("Date: 12/21/99 Time: 3:07:45 pm")
-            << QStringLiteral("Tuesday: 12/21/99 3:07:45 pm");
+        QTest::newRow("no regional settings") << RegionalSettings() << QTime(15, 7, 45)
+                                              << QStringLiteral("Date: 12/21/99 Time: 3:07:45 pm")
+                                              << QStringLiteral("Tuesday: 12/21/99 3:07:45 pm");
     }
     void stampAndCaption()
     {

@@ -29,8 +29,8 @@ private Q_SLOTS:
             << QStringLiteral("ko_KR") << QStringLiteral("yy/ M/ d/") << QStringLiteral(".:,")
             << QStringLiteral("first") << QStringLiteral("오전") << QStringLiteral("오후");
         QTest::newRow("C means no settings chosen")
-            << QStringLiteral("C") << QStringLiteral("M/d/yy") << QStringLiteral("/:,")
-            << QString() << QStringLiteral("am") << QStringLiteral("pm");
+            << QStringLiteral("C") << QStringLiteral("M/d/yy") << QStringLiteral("/:,") << QString()
+            << QStringLiteral("am") << QStringLiteral("pm");
     }
     void fromLocale()
     {
@@ -59,8 +59,8 @@ private Q_SLOTS:
     void systemLocaleFollowsTheEnvironment()
     {
         // CTest pins LANG to en_US for this test.
-        QCOMPARE(RegionalSettings::fromSystem(), RegionalSettings::fromLocale(QLocale(
-                                                     QStringLiteral("en_US"))));
+        QCOMPARE(RegionalSettings::fromSystem(),
+                 RegionalSettings::fromLocale(QLocale(QStringLiteral("en_US"))));
     }
 };
 

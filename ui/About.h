@@ -1,0 +1,4 @@
+#pragma once
+
+/// PLACEHOLDER until the About box lands.
+void ShowAboutBox();

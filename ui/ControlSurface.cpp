@@ -1,0 +1,105 @@
+#include "ControlSurface.h"
+
+#include "ErrorBox.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QToolTip>
+
+ControlSurface::ControlSurface(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ControlSurface::adopt(std::unique_ptr<GraphicControl> control)
+{
+    control->m_surface = this;
+    control->invalidate();
+    m_controls.push_back(std::move(control));
+}
+
+GraphicControl *ControlSurface::controlAt(const QPoint &position) const
+{
+    for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it) {
+        if ((*it)->bounds().contains(position))
+            return it->get();
+    }
+    return nullptr;
+}
+
+void ControlSurface::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), palette().window());
+    for (const auto &control : m_controls) {
+        if (event->region().intersects(control->bounds().adjusted(-1, -1, 1, 1)))
+            control->paint(painter);
+    }
+}
+
+void ControlSurface::press(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && !m_held) {
+        m_held = true;
+        m_holder = controlAt(event->position().toPoint());
+    }
+}
+
+void ControlSurface::mousePressEvent(QMouseEvent *event)
+{
+    press(event);
+}
+
+void ControlSurface::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Qt reports the second press of a double click this way; it is a press like any other.
+    press(event);
+}
+
+void ControlSurface::mouseMoveEvent(QMouseEvent *event)
+{
+    GraphicControl *target = m_held ? m_holder : controlAt(event->position().toPoint());
+    fire(moveHandlerOf(target));
+}
+
+void ControlSurface::mouseReleaseEvent(QMouseEvent *event)
+{
+    const Qt::MouseButton button = event->button();
+    if (button != Qt::LeftButton && button != Qt::RightButton && button != Qt::MiddleButton)
+        return;
+    GraphicControl *target = m_held ? m_holder : controlAt(event->position().toPoint());
+    if (button == Qt::LeftButton) {
+        m_held = false;
+        m_holder = nullptr;
+    }
+    if (target)
+        fire(target->onMouseUp);
+}
+
+bool ControlSurface::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const GraphicControl *control = controlAt(help->pos());
+        if (control && !control->hint().isEmpty())
+            QToolTip::showText(help->globalPos(), control->hint(), this, control->bounds());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+const GraphicControl::Handler &ControlSurface::moveHandlerOf(GraphicControl *control) const
+{
+    return control ? control->onMouseMove : onMouseMove;
+}
+
+void ControlSurface::fire(const GraphicControl::Handler &handler)
+{
+    if (handler)
+        Guarded(handler);
+}

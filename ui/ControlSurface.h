@@ -1,0 +1,55 @@
+#pragma once
+
+#include "GraphicControl.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+/// The client area of a window that paints its graphic controls and routes the mouse to them.
+///
+/// Routing: an event goes to the last-created control whose whole rectangle holds the pointer,
+/// else to the surface itself. A left press makes its receiver hold the mouse until the left
+/// button is released: every move and release goes to it, wherever the pointer is. Right and
+/// middle hold nothing. Every release of the left, right or middle button fires once.
+class ControlSurface final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ControlSurface(QWidget *parent = nullptr);
+
+    /// Takes the control; controls are painted and hit in the order they were added.
+    template <typename Control> Control *add(std::unique_ptr<Control> control)
+    {
+        Control *raw = control.get();
+        adopt(std::move(control));
+        return raw;
+    }
+
+    /// The control that a mouse event at `position` reaches, or nullptr for the surface.
+    GraphicControl *controlAt(const QPoint &position) const;
+
+    /// Fired by pointer moves routed to the bare background.
+    GraphicControl::Handler onMouseMove;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    friend class GraphicControl;
+    void adopt(std::unique_ptr<GraphicControl> control);
+    void press(QMouseEvent *event);
+    static void fire(const GraphicControl::Handler &handler);
+    const GraphicControl::Handler &moveHandlerOf(GraphicControl *control) const;
+
+    std::vector<std::unique_ptr<GraphicControl>> m_controls;
+    bool m_held = false;
+    GraphicControl *m_holder = nullptr; // nullptr while held: the surface itself
+};

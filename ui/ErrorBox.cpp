@@ -1,0 +1,34 @@
+#include "ErrorBox.h"
+
+#include "AppError.h"
+#include "Application.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+QString WithFullStop(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void ShowErrorBox(const QString &message)
+{
+    // A control that held the mouse must let go, or the box could not be answered.
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    QMessageBox box(QMessageBox::Critical, Application::Title(), WithFullStop(message),
+                    QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void ShowException(const std::exception &error)
+{
+    if (const auto *own = dynamic_cast<const AppError *>(&error))
+        ShowErrorBox(own->message());
+    else
+        ShowErrorBox(QString::fromLocal8Bit(error.what()));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+/// The message as the error box shows it: a "." is appended when the message is not empty and
+/// its last character sorts after ".".
+QString WithFullStop(const QString &message);
+
+/// The application's error box: a critical message, a single OK button, application-modal,
+/// captioned with the application title as it reads now. Returns when the user closes it.
+void ShowErrorBox(const QString &message);
+
+/// Shows the message of an exception that our code raised.
+void ShowException(const std::exception &error);
+
+/// Runs `handler` and hands anything it throws to the error box, so that no exception ever
+/// crosses into Qt's event loop. Every handler that Qt calls runs inside it.
+template <typename Handler> void Guarded(Handler &&handler) noexcept
+{
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        ShowException(error);
+    } catch (...) {
+        ShowErrorBox(QStringLiteral("Unknown error"));
+    }
+}
+
+/// A slot for connect() that calls `method` of `object` inside the guard.
+template <typename Object, typename... Args>
+auto GuardedSlot(Object *object, void (Object::*method)(Args...))
+{
+    return [object, method](Args... args) { Guarded([&] { (object->*method)(args...); }); };
+}

@@ -1,0 +1,78 @@
+#include "GraphicControl.h"
+
+#include "ControlSurface.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+void GraphicControl::setBounds(const QRect &bounds)
+{
+    if (bounds == m_bounds)
+        return;
+    invalidate();
+    m_bounds = bounds;
+    invalidate();
+}
+
+void GraphicControl::invalidate() const
+{
+    if (m_surface)
+        m_surface->update(m_bounds);
+}
+
+void EllipseShape::paint(QPainter &painter) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(m_pen, 3));
+    painter.setBrush(QColor(128, 128, 128));
+    // Pixel edges lie half a pixel off the centres: the ellipse runs through the centres of the
+    // pixels 1 in from the rectangle, with the pen centred on that line.
+    const QRectF inner = QRectF(bounds()).adjusted(1.5, 1.5, -1.5, -1.5);
+    painter.drawEllipse(inner);
+    painter.restore();
+}
+
+TextLabel::TextLabel(QString name, const QRect &bounds, QString text, const QFont &font,
+                     const QColor &color, Qt::Alignment alignment)
+    : GraphicControl(std::move(name), bounds), m_text(std::move(text)), m_font(font),
+      m_color(color), m_alignment(alignment)
+{
+    autoSize();
+}
+
+void TextLabel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    invalidate();
+    autoSize();
+}
+
+void TextLabel::setColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    invalidate();
+}
+
+void TextLabel::autoSize()
+{
+    const QFontMetrics metrics(m_font);
+    const QSize size(metrics.horizontalAdvance(m_text), metrics.height());
+    QRect sized(bounds().topLeft(), size);
+    if (m_alignment & Qt::AlignRight)
+        sized.moveRight(bounds().right());
+    setBounds(sized);
+}
+
+void TextLabel::paint(QPainter &painter) const
+{
+    painter.save();
+    painter.setFont(m_font);
+    painter.setPen(m_color);
+    painter.drawText(bounds(), int(m_alignment | Qt::AlignTop) | Qt::TextSingleLine, m_text);
+    painter.restore();
+}

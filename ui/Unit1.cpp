@@ -1,0 +1,422 @@
+#include "Unit1.h"
+
+#include "About.h"
+#include "AppError.h"
+#include "Application.h"
+#include "ControlSurface.h"
+#include "ErrorBox.h"
+#include "Unit2.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QIcon>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+
+namespace Unit1 {
+
+ClockTexts &clockTexts()
+{
+    static const SystemClock clock;
+    static ClockTexts texts(clock, &RegionalSettings::fromSystem);
+    return texts;
+}
+
+Stopwatch &stopwatch()
+{
+    static Stopwatch state(clockTexts());
+    return state;
+}
+
+} // namespace Unit1
+
+namespace {
+
+const QColor Yellow(255, 255, 0);
+const QColor Red(255, 0, 0);
+const QColor Lime(0, 255, 0);
+const QColor White(255, 255, 255);
+const QColor Silver(192, 192, 192);
+
+/// The faces the layout names, then faces with the same metrics that Linux desktops have.
+QFont layoutFont(const QString &family, const QString &fallback, int pixels, bool bold)
+{
+    QFont font;
+    font.setFamilies({family, fallback});
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QFont sansSerif(int pixels, bool bold = false)
+{
+    return layoutFont(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), pixels,
+                      bold);
+}
+
+QFont monospace(int pixels, bool bold = false)
+{
+    return layoutFont(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"), pixels,
+                      bold);
+}
+
+using Handler = void (TForm1::*)();
+
+struct ShapeRow
+{
+    EllipseShape *TForm1::*field;
+    const char *name;
+    QRect bounds;
+    QColor outline;
+    const char *hint;
+    Handler mouseUp;
+    Handler mouseMove;
+};
+
+struct LabelRow
+{
+    TextLabel *TForm1::*field;
+    const char *name;
+    QRect bounds;
+    const char *text;
+    QFont font;
+    Qt::Alignment alignment;
+    const char *hint;
+    Handler mouseUp;
+    Handler mouseMove;
+};
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Stopwatch"));
+    m_caption = windowTitle();
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/stopwatch-16.xpm"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/icons/stopwatch-32.xpm"), QSize(32, 32));
+    setWindowIcon(icon);
+    setFont(sansSerif(11));
+
+    createControls();
+    createMenu();
+    createTimers();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    Application::SetMainWindow(this);
+    Guarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1()
+{
+    Unit1::stopwatch().detach();
+    if (Application::MainWindow() == this)
+        Application::SetMainWindow(nullptr);
+}
+
+void TForm1::createControls()
+{
+    m_surface = new ControlSurface(this);
+    m_surface->setObjectName(QStringLiteral("ClientArea"));
+    m_surface->setFixedSize(302, 164);
+    QPalette black = m_surface->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    m_surface->setPalette(black);
+    m_surface->onMouseMove = [this] { FormMouseMove(); };
+    setCentralWidget(m_surface);
+
+    const QFont word = sansSerif(16, true);
+    // clang-format off
+    const ShapeRow shapes[] = {
+        // field          name      left top width height  outline  hint
+        {&TForm1::Shape1, "Shape1", {  7, 17, 97, 49},     Yellow,  "Start Stopwatch",
+         &TForm1::Label1MouseUp, &TForm1::Label1MouseMove},
+        {&TForm1::Shape2, "Shape2", {107, 17, 97, 49},     Red,     "Stop Stopwatch",
+         &TForm1::Label2MouseUp, &TForm1::Label2MouseMove},
+        {&TForm1::Shape3, "Shape3", {216, 17, 81, 49},     Lime,    "Reset Stopwatch",
+         &TForm1::Shape3MouseUp, &TForm1::Label4MouseMove},
+    };
+    const LabelRow labels[] = {
+        // field          name      left top width height  text        font           alignment
+        {&TForm1::Label1, "Label1", { 36, 32,  41, 20},    "Start",    word,          Qt::AlignLeft,
+         "Start Stopwatch", &TForm1::Label1MouseUp, &TForm1::Label1MouseMove},
+        {&TForm1::Label2, "Label2", {137, 31,  39, 20},    "Stop",     word,          Qt::AlignLeft,
+         "Stop Stopwatch",  &TForm1::Label2MouseUp, &TForm1::Label2MouseMove},
+        {&TForm1::Label3, "Label3", { 67, 99, 168, 40},    "00:00:00", monospace(35, true), Qt::AlignRight,
+         "",                nullptr,                nullptr},
+        {&TForm1::Label4, "Label4", {232, 31,  49, 20},    "Reset",    word,          Qt::AlignLeft,
+         "Reset Stopwatch", &TForm1::Shape3MouseUp, &TForm1::Label4MouseMove},
+    };
+    // clang-format on
+
+    const auto bind = [this](GraphicControl &control, const char *hint, Handler mouseUp,
+                             Handler mouseMove) {
+        control.setHint(QString::fromLatin1(hint));
+        if (mouseUp)
+            control.onMouseUp = [this, mouseUp] { (this->*mouseUp)(); };
+        if (mouseMove)
+            control.onMouseMove = [this, mouseMove] { (this->*mouseMove)(); };
+    };
+    for (const ShapeRow &row : shapes) {
+        auto *shape = m_surface->add(
+            std::make_unique<EllipseShape>(QString::fromLatin1(row.name), row.bounds, row.outline));
+        bind(*shape, row.hint, row.mouseUp, row.mouseMove);
+        this->*row.field = shape;
+    }
+    for (const LabelRow &row : labels) {
+        auto *label = m_surface->add(std::make_unique<TextLabel>(
+            QString::fromLatin1(row.name), row.bounds, QString::fromLatin1(row.text), row.font,
+            White, row.alignment));
+        bind(*label, row.hint, row.mouseUp, row.mouseMove);
+        this->*row.field = label;
+    }
+
+    CheckBox1 = new QCheckBox(QStringLiteral("Minimize on Start"), m_surface);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setGeometry(7, 142, 114, 17);
+    CheckBox1->setFont(sansSerif(11));
+    QPalette silver = CheckBox1->palette();
+    silver.setColor(QPalette::WindowText, Silver);
+    CheckBox1->setPalette(silver);
+    CheckBox1->setFocus();
+}
+
+void TForm1::createMenu()
+{
+    struct ItemRow
+    {
+        QAction *TForm1::*field;
+        const char *name;
+        const char *caption;
+        QKeyCombination shortcut;
+        Handler command;
+    };
+    // clang-format off
+    const ItemRow stopwatchItems[] = {
+        // field            name         caption     shortcut              command
+        {&TForm1::Start1,   "Start1",    "Start",    Qt::Key_S,            &TForm1::Start1Click},
+        {&TForm1::Stop1,    "Stop1",     "Stop",     Qt::Key_Escape,      &TForm1::Stop1Click},
+        {&TForm1::Reset1,   "Reset1",    "Reset",    Qt::Key_R,            &TForm1::Reset1Click},
+        {nullptr,           "N1",        "-",        {},                   nullptr},
+        {&TForm1::SaveLog1, "SaveLog1",  "Save Log", Qt::CTRL | Qt::Key_S, &TForm1::SaveLog1Click},
+        {nullptr,           "N2",        "-",        {},                   nullptr},
+        {&TForm1::Exit1,    "Exit1",     "E&xit",    Qt::CTRL | Qt::Key_X, &TForm1::Exit1Click},
+    };
+    const ItemRow helpItems[] = {
+        {&TForm1::About1,   "About1",    "&About",   Qt::Key_F1,           &TForm1::About1Click},
+    };
+    // clang-format on
+
+    const auto fill = [this](QMenu *menu, const auto &items) {
+        for (const ItemRow &row : items) {
+            if (!row.field) {
+                menu->addSeparator()->setObjectName(QString::fromLatin1(row.name));
+                continue;
+            }
+            QAction *action = menu->addAction(QString::fromLatin1(row.caption));
+            action->setObjectName(QString::fromLatin1(row.name));
+            action->setShortcut(QKeySequence(row.shortcut));
+            action->setAutoRepeat(true);
+            connect(action, &QAction::triggered, this,
+                    [this, command = row.command] { Guarded([&] { (this->*command)(); }); });
+            this->*row.field = action;
+        }
+    };
+    Stopwatch1 = menuBar()->addMenu(QStringLiteral("&Stopwatch"));
+    Stopwatch1->setObjectName(QStringLiteral("Stopwatch1"));
+    fill(Stopwatch1, stopwatchItems);
+    Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    fill(Help1, helpItems);
+}
+
+void TForm1::createTimers()
+{
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, GuardedSlot(this, &TForm1::Timer1Timer));
+    Timer1->start();
+    if (!Timer1->isActive())
+        throw AppError(QStringLiteral("Not enough timers available"));
+
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setTimerType(Qt::PreciseTimer);
+    Timer2->setInterval(Stopwatch::StoppedInterval);
+    connect(Timer2, &QTimer::timeout, this, GuardedSlot(this, &TForm1::Timer2Timer));
+}
+
+// --- Stopwatch host ---------------------------------------------------------------------------
+
+void TForm1::SetTickInterval(int milliseconds)
+{
+    // QTimer::start and setInterval both restart a running period; the same interval must not.
+    if (milliseconds == Timer2->interval())
+        return;
+    Timer2->stop();
+    Timer2->setInterval(milliseconds);
+    if (milliseconds == Stopwatch::StoppedInterval)
+        return;
+    Timer2->start();
+    if (!Timer2->isActive())
+        throw AppError(QStringLiteral("Not enough timers available"));
+}
+
+int TForm1::TickInterval() const
+{
+    return Timer2->interval();
+}
+
+void TForm1::SetDisplayText(const QString &text)
+{
+    Label3->setText(text);
+}
+
+QString TForm1::DisplayText() const
+{
+    return Label3->text();
+}
+
+void TForm1::SetApplicationTitle(const QString &title)
+{
+    Application::SetTitle(title);
+}
+
+// --- Handlers ---------------------------------------------------------------------------------
+
+void TForm1::FormCreate()
+{
+    Unit1::stopwatch().attach(*this);
+    Unit1::stopwatch().Initialize();
+}
+
+void TForm1::Timer1Timer()
+{
+    showCaption(Unit1::clockTexts().ClockCaption(Unit1::stopwatch().dayName()));
+}
+
+void TForm1::Timer2Timer()
+{
+    Unit1::stopwatch().Tick();
+}
+
+void TForm1::Start1Click()
+{
+    Unit1::stopwatch().Start();
+}
+
+void TForm1::Stop1Click()
+{
+    Unit1::stopwatch().Stop();
+}
+
+void TForm1::Reset1Click()
+{
+    Unit1::stopwatch().Reset();
+}
+
+void TForm1::Label1MouseUp()
+{
+    Start1Click();
+    if (CheckBox1->isChecked())
+        Application::Minimize();
+}
+
+void TForm1::Label2MouseUp()
+{
+    Stop1Click();
+}
+
+void TForm1::Shape3MouseUp()
+{
+    Reset1Click();
+}
+
+void TForm1::Label1MouseMove()
+{
+    Label1->setColor(Yellow);
+}
+
+void TForm1::Label2MouseMove()
+{
+    Label2->setColor(Red);
+}
+
+void TForm1::Label4MouseMove()
+{
+    Label4->setColor(Lime);
+}
+
+void TForm1::FormMouseMove()
+{
+    for (TextLabel *word : {Label1, Label2, Label4})
+        word->setColor(White);
+}
+
+void TForm1::SaveLog1Click()
+{
+    const Stopwatch &state = Unit1::stopwatch();
+    Unit2::CreateSaveOptions()->ShowSaveOptions(state.startedAt(), state.stoppedAt());
+}
+
+void TForm1::Exit1Click()
+{
+    if (Unit2::AskSaveBeforeExit()) {
+        TfrmSaveOptions *dialog = Unit2::frmSaveOptions();
+        if (!dialog)
+            dialog = Unit2::CreateSaveOptions();
+        const Stopwatch &state = Unit1::stopwatch();
+        dialog->ShowSaveOptions(state.startedAt(), state.stoppedAt());
+    }
+    Application::Terminate();
+}
+
+void TForm1::About1Click()
+{
+    ShowAboutBox();
+}
+
+// --- Window -----------------------------------------------------------------------------------
+
+void TForm1::showCaption(const QString &caption)
+{
+    m_caption = caption;
+    if (!isMinimized())
+        setWindowTitle(caption);
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        // Taskbars show window titles: while minimized, the title is the application title.
+        setWindowTitle(isMinimized() ? Application::Title() : m_caption);
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    if (!m_centred && !isMinimized()) {
+        m_centred = true;
+        if (const QScreen *where = screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(where->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QMainWindow::showEvent(event);
+}
+
+bool TForm1::event(QEvent *event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        Guarded([] { Unit1::clockTexts().ReloadSettings(); });
+    return QMainWindow::event(event);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "ClockTexts.h"
+#include "Stopwatch.h"
+#include "StopwatchHost.h"
+
+#include <QMainWindow>
+
+class ControlSurface;
+class EllipseShape;
+class TextLabel;
+class QAction;
+class QCheckBox;
+class QMenu;
+class QTimer;
+
+namespace Unit1 {
+
+/// The clock texts of this run: the system clock and the user's regional settings.
+ClockTexts &clockTexts();
+/// The one stopwatch state of this run; the main window drives it, the Save Options dialog
+/// reads its stamps and counts its logs.
+Stopwatch &stopwatch();
+
+} // namespace Unit1
+
+/// The main window: three round controls, the elapsed-time display, the live clock caption.
+class TForm1 : public QMainWindow, private StopwatchHost
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Controls, named as in the window's layout.
+    EllipseShape *Shape1 = nullptr;
+    EllipseShape *Shape2 = nullptr;
+    EllipseShape *Shape3 = nullptr;
+    TextLabel *Label1 = nullptr;
+    TextLabel *Label2 = nullptr;
+    TextLabel *Label3 = nullptr;
+    TextLabel *Label4 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+
+    QMenu *Stopwatch1 = nullptr;
+    QAction *Start1 = nullptr;
+    QAction *Stop1 = nullptr;
+    QAction *Reset1 = nullptr;
+    QAction *SaveLog1 = nullptr;
+    QAction *Exit1 = nullptr;
+    QMenu *Help1 = nullptr;
+    QAction *About1 = nullptr;
+
+    /// The client area below the menu bar, which paints the shapes and labels.
+    ControlSurface *surface() const { return m_surface; }
+
+    // Handlers.
+    void FormCreate();
+    void Timer1Timer();
+    void Timer2Timer();
+    void Start1Click();
+    void Stop1Click();
+    void Reset1Click();
+    void Label1MouseUp();
+    void Label2MouseUp();
+    void Shape3MouseUp();
+    void Label1MouseMove();
+    void Label2MouseMove();
+    void Label4MouseMove();
+    void FormMouseMove();
+    void SaveLog1Click();
+    void Exit1Click();
+    void About1Click();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void createControls();
+    void createMenu();
+    void createTimers();
+    void showCaption(const QString &caption);
+
+    // StopwatchHost
+    void SetTickInterval(int milliseconds) override;
+    int TickInterval() const override;
+    void SetDisplayText(const QString &text) override;
+    QString DisplayText() const override;
+    void SetApplicationTitle(const QString &title) override;
+
+    ControlSurface *m_surface = nullptr;
+    QString m_caption;
+    bool m_centred = false;
+};
