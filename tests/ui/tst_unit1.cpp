@@ -1,0 +1,506 @@
+#include "AppError.h"
+#include "Application.h"
+#include "ControlSurface.h"
+#include "ErrorBox.h"
+#include "Unit1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const QColor Yellow(255, 255, 0);
+const QColor Red(255, 0, 0);
+const QColor Lime(0, 255, 0);
+const QColor White(255, 255, 255);
+
+/// Answers the next modal box with OK and reports its caption and text.
+struct ModalBoxCatcher
+{
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+
+    void arm()
+    {
+        QTimer::singleShot(0, [this] { poll(); });
+    }
+    void poll()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(10, [this] { poll(); });
+            return;
+        }
+        caption = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = int(box->buttons().size());
+        box->button(QMessageBox::Ok)->click();
+    }
+};
+
+} // namespace
+
+class Unit1Test : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+
+    ControlSurface *surface() const { return form->surface(); }
+
+    QPoint place(const QString &name) const
+    {
+        if (name == QLatin1String("start"))
+            return form->Label1->bounds().center();
+        if (name == QLatin1String("startcorner")) // inside the rectangle, outside the ellipse
+            return form->Shape1->bounds().topLeft() + QPoint(1, 1);
+        if (name == QLatin1String("startshape")) // on the ellipse, off the word
+            return form->Shape1->bounds().topLeft() + QPoint(12, 24);
+        if (name == QLatin1String("stop"))
+            return form->Label2->bounds().center();
+        if (name == QLatin1String("reset"))
+            return form->Shape3->bounds().center();
+        if (name == QLatin1String("display"))
+            return form->Label3->bounds().center();
+        if (name == QLatin1String("background"))
+            return {150, 82};
+        if (name == QLatin1String("outside"))
+            return {-40, 400};
+        qFatal("unknown place");
+    }
+
+    static Qt::MouseButton button(QChar letter)
+    {
+        switch (letter.unicode()) {
+        case 'L':
+            return Qt::LeftButton;
+        case 'R':
+            return Qt::RightButton;
+        case 'M':
+            return Qt::MiddleButton;
+        default:
+            return Qt::BackButton;
+        }
+    }
+
+    /// Plays steps such as "pL@start rL@outside": p press, r release, d double click,
+    /// m move; L, R, M, X (a side button); then where.
+    void play(const QString &steps)
+    {
+        for (const QString &step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QChar kind = step.at(0);
+            const Qt::MouseButton which = button(step.at(1));
+            const QPoint at = place(step.mid(step.indexOf(QLatin1Char('@')) + 1));
+            if (kind == QLatin1Char('p'))
+                QTest::mousePress(surface(), which, {}, at);
+            else if (kind == QLatin1Char('r'))
+                QTest::mouseRelease(surface(), which, {}, at);
+            else if (kind == QLatin1Char('d'))
+                doubleClick(which, at);
+            else
+                QTest::mouseMove(surface(), at);
+        }
+    }
+
+    /// What a window system delivers: press, release, the second press as a double click,
+    /// release. (QTest::mouseDClick sends the double-click event alone.)
+    void doubleClick(Qt::MouseButton which, const QPoint &at)
+    {
+        QTest::mousePress(surface(), which, {}, at);
+        QTest::mouseRelease(surface(), which, {}, at);
+        QTest::mouseDClick(surface(), which, {}, at);
+        QTest::mouseRelease(surface(), which, {}, at);
+    }
+
+    void countFiveSeconds()
+    {
+        form->Start1Click();
+        for (int i = 0; i < 5; ++i)
+            form->Timer2Timer();
+    }
+
+    QColor wordColor(TextLabel *label) const { return label->color(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        Unit1::stopwatch() = Stopwatch(Unit1::clockTexts());
+        // QTest moves the pointer; a move to where it already is reports nothing.
+        QCursor::setPos(0, 0);
+        Application::SetTitle(QStringLiteral("Tolvanic Stopwatch"));
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void cleanup() { form.reset(); }
+
+    void startsWithItsLayout()
+    {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Stopwatch"));
+        QCOMPARE(form->windowIconText(), QStringLiteral("Elapsed: 00:00:00"));
+        QCOMPARE(Application::Title(), QStringLiteral("Elapsed: 00:00:00"));
+        QCOMPARE(surface()->size(), QSize(302, 164));
+        QCOMPARE(form->Label3->text(), QStringLiteral("00:00:00"));
+        QCOMPARE(form->Label3->bounds().right() + 1, 235);
+        QCOMPARE(form->Timer1->interval(), 1000);
+        QVERIFY(form->Timer1->isActive());
+        QVERIFY(!form->Timer2->isActive());
+        QCOMPARE(form->Timer2->timerType(), Qt::PreciseTimer);
+        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QVERIFY(!form->CheckBox1->isChecked());
+        QCOMPARE(QApplication::focusWidget(), form->CheckBox1);
+        QVERIFY(!form->windowIcon().isNull());
+    }
+
+    void clockReplacesTheCaption()
+    {
+        const QString day = Unit1::stopwatch().dayName();
+        QVERIFY(!day.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(form->windowTitle() != QLatin1String("Stopwatch"), 3000);
+        QVERIFY2(form->windowTitle().startsWith(day + QStringLiteral(": ")),
+                 qPrintable(form->windowTitle()));
+    }
+
+    void mouseRouting_data()
+    {
+        QTest::addColumn<bool>("counting");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<QString>("display");
+
+        const QString five = QStringLiteral("00:00:05");
+        const QString zero = QStringLiteral("00:00:00");
+        // clang-format off
+        QTest::newRow("left click on Start starts")         << false << "pL@start rL@start"       << 1000 << five;
+        QTest::newRow("right click on a corner starts")     << false << "pR@startcorner rR@startcorner" << 1000 << five;
+        QTest::newRow("middle click on the ellipse starts") << false << "pM@startshape rM@startshape" << 1000 << five;
+        QTest::newRow("side button does nothing")           << false << "pX@start rX@start"       << 0    << five;
+        QTest::newRow("left press on Start, release outside starts")
+                                                            << false << "pL@start mL@outside rL@outside" << 1000 << five;
+        QTest::newRow("right press on Start, release over Stop stops")
+                                                            << true  << "pR@start rR@stop"        << 0    << five;
+        QTest::newRow("right press on Start, release on background does nothing")
+                                                            << false << "pR@start rR@background"  << 0    << five;
+        QTest::newRow("left press on background, release over Start does nothing")
+                                                            << false << "pL@background rL@start"  << 0    << five;
+        QTest::newRow("left click on Stop stops")           << true  << "pL@stop rL@stop"         << 0    << five;
+        QTest::newRow("click on Reset while stopped clears") << false << "pL@reset rL@reset"      << 0    << zero;
+        QTest::newRow("double click on Reset while counting stops then clears")
+                                                            << true  << "dL@reset"                << 0    << zero;
+        QTest::newRow("click on the display does nothing")  << true  << "pL@display rL@display"   << 1000 << five;
+        // clang-format on
+    }
+    void mouseRouting()
+    {
+        QFETCH(bool, counting);
+        QFETCH(QString, steps);
+        QFETCH(int, interval);
+        QFETCH(QString, display);
+
+        countFiveSeconds();
+        if (!counting)
+            form->Stop1Click();
+        play(steps);
+        QCOMPARE(form->Timer2->interval(), interval);
+        QCOMPARE(form->Timer2->isActive(), interval == 1000);
+        QCOMPARE(form->Label3->text(), display);
+    }
+
+    void highlighting()
+    {
+        play(QStringLiteral("m@start"));
+        QCOMPARE(wordColor(form->Label1), Yellow);
+        play(QStringLiteral("m@stop"));
+        QCOMPARE(wordColor(form->Label2), Red);
+        QCOMPARE(wordColor(form->Label1), Yellow); // no move over the background in between
+        play(QStringLiteral("m@reset"));
+        QCOMPARE(wordColor(form->Label4), Lime);
+        play(QStringLiteral("m@display"));
+        QCOMPARE(wordColor(form->Label1), Yellow); // the display takes the move and does nothing
+        play(QStringLiteral("m@background"));
+        for (TextLabel *word : {form->Label1, form->Label2, form->Label4})
+            QCOMPARE(wordColor(word), White);
+
+        play(QStringLiteral("m@startcorner"));
+        QCOMPARE(wordColor(form->Label1), Yellow);
+
+        // A left press on the background holds the mouse: moves whiten even over Start.
+        play(QStringLiteral("m@background pL@background"));
+        QTest::mouseMove(surface(), place(QStringLiteral("start")));
+        QCOMPARE(wordColor(form->Label1), White);
+        play(QStringLiteral("rL@start m@start"));
+        QCOMPARE(wordColor(form->Label1), Yellow);
+    }
+
+    void wordsRepaintWhenTheirColourChanges()
+    {
+        const auto hasYellow = [this] {
+            const QImage picture = surface()->grab(form->Label1->bounds()).toImage();
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    if (picture.pixelColor(x, y) == Yellow)
+                        return true;
+            return false;
+        };
+        QVERIFY(!hasYellow());
+        play(QStringLiteral("m@start"));
+        QVERIFY(hasYellow());
+    }
+
+    void shortcuts_data()
+    {
+        QTest::addColumn<bool>("counting");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<QString>("display");
+
+        const QString five = QStringLiteral("00:00:05");
+        const int none = Qt::NoModifier;
+        // clang-format off
+        QTest::newRow("S starts")               << false << int(Qt::Key_S)      << none                 << 1000 << five;
+        QTest::newRow("Shift+S does nothing")   << false << int(Qt::Key_S)      << int(Qt::ShiftModifier)   << 0 << five;
+        QTest::newRow("Ctrl+Shift+S does nothing") << false << int(Qt::Key_S)   << int(Qt::ShiftModifier | Qt::ControlModifier) << 0 << five;
+        QTest::newRow("Esc stops")              << true  << int(Qt::Key_Escape) << none                 << 0    << five;
+        QTest::newRow("Shift+Esc does nothing") << true  << int(Qt::Key_Escape) << int(Qt::ShiftModifier) << 1000 << five;
+        QTest::newRow("R while counting stops") << true  << int(Qt::Key_R)      << none                 << 0    << five;
+        QTest::newRow("R while stopped clears") << false << int(Qt::Key_R)      << none                 << 0    << QStringLiteral("00:00:00");
+        QTest::newRow("Ctrl+R does nothing")    << true  << int(Qt::Key_R)      << int(Qt::ControlModifier) << 1000 << five;
+        QTest::newRow("Alt+R does nothing")     << true  << int(Qt::Key_R)      << int(Qt::AltModifier) << 1000 << five;
+        // clang-format on
+    }
+    void shortcuts()
+    {
+        QFETCH(bool, counting);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, interval);
+        QFETCH(QString, display);
+
+        countFiveSeconds();
+        if (!counting)
+            form->Stop1Click();
+        QTest::keyClick(form->CheckBox1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(form->Timer2->interval(), interval);
+        QCOMPARE(form->Label3->text(), display);
+        QVERIFY(!form->CheckBox1->isChecked());
+    }
+
+    void altSOpensTheMenuAndStartsNothing()
+    {
+        QTest::keyClick(form->CheckBox1, Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(form->Stopwatch1->isVisible());
+        QCOMPARE(form->Timer2->interval(), 0);
+        form->Stopwatch1->close();
+    }
+
+    void menuShowsItsShortcuts()
+    {
+        const QStringList expected{QStringLiteral("Start\tS"), QStringLiteral("Stop\tEsc"),
+                                   QStringLiteral("Reset\tR"), QStringLiteral("Save Log\tCtrl+S"),
+                                   QStringLiteral("E&xit\tCtrl+X")};
+        QStringList shown;
+        for (QAction *item : form->Stopwatch1->actions()) {
+            if (!item->isSeparator())
+                shown.append(item->text() + QLatin1Char('\t') +
+                             item->shortcut().toString(QKeySequence::NativeText));
+        }
+        QCOMPARE(shown, expected);
+        QCOMPARE(form->Stopwatch1->title(), QStringLiteral("&Stopwatch"));
+        QCOMPARE(form->Help1->title(), QStringLiteral("&Help"));
+        QCOMPARE(form->About1->shortcut(), QKeySequence(Qt::Key_F1));
+    }
+
+    void keyRepeatFiresAgain()
+    {
+        countFiveSeconds();
+        QTest::simulateEvent(form->CheckBox1, true, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"),
+                             false);
+        QCOMPARE(form->Timer2->interval(), 0);
+        QCOMPARE(form->Label3->text(), QStringLiteral("00:00:05"));
+        QTest::simulateEvent(form->CheckBox1, true, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"),
+                             true);
+        QCOMPARE(form->Label3->text(), QStringLiteral("00:00:00"));
+        QTest::simulateEvent(form->CheckBox1, false, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"),
+                             false);
+    }
+
+    void spaceTogglesTheCheckBoxWhileLettersStillAct()
+    {
+        QCOMPARE(QApplication::focusWidget(), form->CheckBox1);
+        QTest::keyClick(form->CheckBox1, Qt::Key_Space);
+        QVERIFY(form->CheckBox1->isChecked());
+        QTest::keyClick(form->CheckBox1, Qt::Key_S);
+        QCOMPARE(form->Timer2->interval(), 1000);
+        QVERIFY(!form->isMinimized()); // S never minimizes
+        QTest::keyClick(form->CheckBox1, Qt::Key_Escape);
+        QCOMPARE(form->Timer2->interval(), 0);
+        QVERIFY(form->CheckBox1->isChecked());
+    }
+
+    void minimizeOnStart_data()
+    {
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("alreadyCounting");
+        QTest::addColumn<bool>("minimized");
+        QTest::newRow("unchecked") << false << false << false;
+        QTest::newRow("checked") << true << false << true;
+        QTest::newRow("checked, already counting") << true << true << true;
+    }
+    void minimizeOnStart()
+    {
+        QFETCH(bool, checked);
+        QFETCH(bool, alreadyCounting);
+        QFETCH(bool, minimized);
+        form->CheckBox1->setChecked(checked);
+        if (alreadyCounting)
+            form->Start1Click();
+        form->Timer2Timer();
+        play(QStringLiteral("pL@start rL@start"));
+        QCOMPARE(form->Timer2->interval(), 1000);
+        QTRY_COMPARE(form->isMinimized(), minimized);
+        if (!minimized)
+            return;
+        // The taskbar shows window titles: while minimized the title is the count.
+        QCOMPARE(form->windowTitle(), QStringLiteral("Elapsed: 00:00:01"));
+        form->Timer2Timer();
+        QCOMPARE(form->windowTitle(), QStringLiteral("Elapsed: 00:00:02"));
+        form->Timer1Timer();
+        QCOMPARE(form->windowTitle(), QStringLiteral("Elapsed: 00:00:02"));
+        form->showNormal();
+        QTRY_VERIFY(!form->isMinimized());
+        QVERIFY(form->windowTitle().startsWith(Unit1::stopwatch().dayName()));
+    }
+
+    void menuStartNeverMinimizes()
+    {
+        form->CheckBox1->setChecked(true);
+        form->Start1->trigger();
+        QCOMPARE(form->Timer2->interval(), 1000);
+        QVERIFY(!form->isMinimized());
+    }
+
+    void displayGrowsToTheLeft()
+    {
+        const int width = form->Label3->bounds().width();
+        for (int i = 0; i < 100 * 3600; ++i)
+            form->Timer2Timer();
+        QCOMPARE(form->Label3->text(), QStringLiteral("100:00:00"));
+        QCOMPARE(form->Label3->bounds().right() + 1, 235);
+        QVERIFY(form->Label3->bounds().width() > width);
+        QCOMPARE(form->windowIconText(), QStringLiteral("Elapsed: 100:00:00"));
+    }
+
+    void tickTimerGuard()
+    {
+        form->Start1Click();
+        QTRY_VERIFY(form->Timer2->remainingTime() < 900);
+        const int before = form->Timer2->remainingTime();
+        form->Start1Click(); // the same interval: the running period is left alone
+        QVERIFY(form->Timer2->isActive());
+        QVERIFY2(form->Timer2->remainingTime() <= before, "Start restarted the tick timer");
+        QTRY_COMPARE_WITH_TIMEOUT(form->Label3->text(), QStringLiteral("00:00:01"), 2000);
+    }
+
+    void fullStopRule_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "Stream write error"
+                                << "Stream write error.";
+        QTest::newRow("digit") << "mytimelog1"
+                               << "mytimelog1.";
+        QTest::newRow("slash sorts after the stop") << "dir/"
+                                                    << "dir/.";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("exclamation") << "Oops!"
+                                     << "Oops!";
+        QTest::newRow("parenthesis") << "(x)"
+                                     << "(x)";
+        QTest::newRow("comma") << "a,"
+                               << "a,";
+        QTest::newRow("hyphen") << "a-"
+                                << "a-";
+        QTest::newRow("blank") << "a "
+                               << "a ";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("non-ASCII letter") << "Café"
+                                          << "Café.";
+    }
+    void fullStopRule()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(WithFullStop(message), shown);
+    }
+
+    void errorInAHandlerReachesTheErrorBox()
+    {
+        form->Timer2Timer();
+        ModalBoxCatcher catcher;
+        catcher.arm();
+        Guarded([] { throw AppError(QStringLiteral("Cannot create file x")); });
+        QCOMPARE(catcher.text, QStringLiteral("Cannot create file x."));
+        QCOMPARE(catcher.caption, QStringLiteral("Elapsed: 00:00:01"));
+        QCOMPARE(catcher.icon, QMessageBox::Critical);
+        QCOMPARE(catcher.buttons, 1);
+        form->Timer2Timer(); // and the program goes on
+        QCOMPARE(form->Label3->text(), QStringLiteral("00:00:02"));
+    }
+
+    void ticksGoOnWhileABoxIsUp()
+    {
+        form->Start1Click();
+        QString shownMeanwhile;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget(), 2000);
+            QTRY_COMPARE_WITH_TIMEOUT(form->Label3->text(), QStringLiteral("00:00:01"), 2500);
+            // Shortcuts of the main window do not act while the box is up.
+            QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_R);
+            shownMeanwhile = QString::number(form->Timer2->interval());
+            qobject_cast<QMessageBox *>(QApplication::activeModalWidget())
+                ->button(QMessageBox::Ok)
+                ->click();
+        });
+        ShowErrorBox(QStringLiteral("wait"));
+        QCOMPARE(shownMeanwhile, QStringLiteral("1000"));
+    }
+
+    void localeChangeReloadsTheSettings()
+    {
+        // Nothing observable changes unless the environment does; the reload must not throw or
+        // disturb the count.
+        form->Timer2Timer();
+        QEvent change(QEvent::LocaleChange);
+        QApplication::sendEvent(form.get(), &change);
+        QCOMPARE(Unit1::clockTexts().settings(), RegionalSettings::fromSystem());
+        QCOMPARE(form->Label3->text(), QStringLiteral("00:00:01"));
+    }
+
+    void closingEndsWithoutAsking()
+    {
+        form->Start1Click();
+        QVERIFY(form->close());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+};
+
+QTEST_MAIN(Unit1Test)
+#include "tst_unit1.moc"
