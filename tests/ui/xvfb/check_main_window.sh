@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The real program in a real X window: its title and icon name, its colours, its keys, and
+# minimizing on Start.
+# Usage: check_main_window.sh PROGRAM
+set -euo pipefail
+program=$(realpath "$1")
+source "$(dirname "$0")/session.sh"
+trap xvfb_stop EXIT
+xvfb_start
+
+workdir=$(mktemp -d)
+cd "$workdir"
+LANG=en_US.UTF-8 LC_ALL= "$program" >"$workdir/program.log" 2>&1 &
+APP_PID=$!
+id=$(wait_for_window tolvanic-stopwatch) || { echo "no window"; cat "$workdir/program.log"; exit 1; }
+
+title=$(x_text "$id" WM_NAME)
+check "caption 'Stopwatch' before the first clock tick (was '$title')" test "$title" = Stopwatch
+check "icon name 'Elapsed: 00:00:00'" wait_for_text "$id" _NET_WM_ICON_NAME 1 '^Elapsed: 00:00:00$'
+check "caption becomes the clock" wait_for_text "$id" WM_NAME 3 \
+  '^(Sun|Mon|Tues|Wednes|Thurs|Fri|Satur)day: [0-9]{1,2}/[0-9]{1,2}/[0-9]{2} [0-9]{1,2}:[0-9]{2}:[0-9]{2} (AM|PM)$'
+
+# Client geometry: the menu bar sits above the 302 x 164 client area.
+height=$(xwininfo -id "$id" | sed -n 's/^ *Height: //p')
+width=$(xwininfo -id "$id" | sed -n 's/^ *Width: //p')
+check "window is 302 wide (was $width)" test "$width" -eq 302
+top=$((height - 164))
+check "menu bar above a 164-pixel client area (menu bar $top)" test "$top" -gt 10
+
+check_pixel() {
+  local what=$1 x=$2 y=$3 want=$4 got
+  got=$(pixel "$id" "$x" $((top + y)))
+  check "$what at $x,$y is $want (was $got)" test "$got" = "$want"
+}
+check_pixel "background" 150 82 0,0,0
+check_pixel "Start outline" 8 41 255,255,0
+check_pixel "Stop outline" 108 41 255,0,0
+check_pixel "Reset outline" 217 41 0,255,0
+check_pixel "Start fill" 20 41 128,128,128
+check_pixel "outside the ellipse" 8 18 0,0,0
+
+xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+xdotool key --window "$id" --clearmodifiers s
+check "S counts" wait_for_text "$id" _NET_WM_ICON_NAME 3 '^Elapsed: 00:00:0[1-3]$'
+xdotool key --window "$id" Escape
+sleep 0.3
+stopped=$(x_text "$id" _NET_WM_ICON_NAME)
+xdotool key --window "$id" shift+s ctrl+r alt+r
+sleep 1.5
+check "Shift+S, Ctrl+R and Alt+R leave the stopped count ($stopped)" \
+  test "$(x_text "$id" _NET_WM_ICON_NAME)" = "$stopped"
+xdotool key --window "$id" r
+check "R clears the stopped count" wait_for_text "$id" _NET_WM_ICON_NAME 1 '^Elapsed: 00:00:00$'
+
+# Check "Minimize on Start", then click the Start ellipse.
+origin=$(xwininfo -id "$id" | sed -n 's/^ *Absolute upper-left \([XY]\): *//p' | tr '\n' ' ')
+read -r ox oy <<<"$origin"
+xdotool mousemove $((ox + 12)) $((oy + top + 150)) click 1
+sleep 0.3
+xdotool mousemove $((ox + 20)) $((oy + top + 41)) click 3
+check "Start with the box checked minimizes" wait_for_state "$id" 2 Iconic
+check "title while minimized is the count" wait_for_text "$id" WM_NAME 3 '^Elapsed: 00:00:0[1-3]$'
+check "icon name goes on counting" wait_for_text "$id" _NET_WM_ICON_NAME 3 '^Elapsed: 00:00:0[2-5]$'
+xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowmap "$id"
+check "restored, the title is the clock again" wait_for_text "$id" WM_NAME 2 '^[A-Z][a-z]+day: '
+
+report

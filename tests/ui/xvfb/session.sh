@@ -1,0 +1,104 @@
+# Sourced by the real-window checks: a private X server with a window manager, and small
+# helpers to read what the program shows there.
+set -euo pipefail
+
+xvfb_start() {
+  local fd_file
+  XVFB_DIR=$(mktemp -d)
+  fd_file="$XVFB_DIR/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" >"$XVFB_DIR/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$fd_file" ] && break
+    sleep 0.05
+  done
+  [ -s "$fd_file" ] || { echo "Xvfb did not start"; cat "$XVFB_DIR/xvfb.log"; return 1; }
+  export DISPLAY=":$(head -n1 "$fd_file")"
+  openbox >"$XVFB_DIR/openbox.log" 2>&1 &
+  OPENBOX_PID=$!
+  # openbox owns the WM selection once it manages windows.
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  echo "openbox did not start"
+  return 1
+}
+
+xvfb_stop() {
+  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -n "${OPENBOX_PID:-}" ] && kill "$OPENBOX_PID" 2>/dev/null || true
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "${XVFB_DIR:-}"
+}
+
+# The first window of the program that is mapped, by its WM class.
+wait_for_window() {
+  local class=$1 id
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --class "$class" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+
+# A text property of a window, without its type and quotes.
+x_text() {
+  xprop -id "$1" "$2" 2>/dev/null | sed -n 's/^[^=]*= "\(.*\)"$/\1/p'
+}
+
+# The ICCCM state of a window: Normal, Iconic or Withdrawn.
+window_state() {
+  xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'
+}
+
+wait_for_state() {
+  local id=$1 seconds=$2 want=$3
+  for _ in $(seq $((seconds * 20))); do
+    [ "$(window_state "$id")" = "$want" ] && return 0
+    sleep 0.05
+  done
+  echo "  window state is '$(window_state "$id")', wanted $want"
+  return 1
+}
+
+# Waits up to $3 seconds until property $2 of window $1 matches the extended regex $4.
+wait_for_text() {
+  local id=$1 property=$2 seconds=$3 pattern=$4 value=""
+  for _ in $(seq $((seconds * 20))); do
+    value=$(x_text "$id" "$property")
+    [[ $value =~ $pattern ]] && return 0
+    sleep 0.05
+  done
+  echo "  $property is '$value', wanted /$pattern/"
+  return 1
+}
+
+# The colour of one pixel of a window as "r,g,b" (0-255).
+pixel() {
+  local id=$1 x=$2 y=$3
+  import -window "$id" -crop "1x1+$x+$y" -depth 8 txt:- 2>/dev/null |
+    sed -n '2s/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p'
+}
+
+PASSED=0
+FAILURES=0
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    echo "ok   $what"
+    PASSED=$((PASSED + 1))
+  else
+    echo "FAIL $what"
+    FAILURES=$((FAILURES + 1))
+  fi
+}
+
+# Closing line in the form that test runners report.
+report() {
+  echo "xvfb: $PASSED passed, $FAILURES failed"
+  [ "$FAILURES" -eq 0 ]
+}
