@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ qt6-base-dev  # build
   fonts-liberation2                   # faces metric-compatible with the window fonts
   xvfb openbox xdotool x11-utils imagemagick  # the real-window checks and the screenshot
+  desktop-file-utils appstream dpkg-dev       # desktop entry, metainfo and package checks
+  binutils-mingw-w64-x86-64                   # compiles the Windows version record
 )
 
 missing=()
