@@ -225,6 +225,24 @@ private Q_SLOTS:
         QCOMPARE(host.timersStarted, 2);
     }
 
+    void aMillionTicksKeepTheInvariants()
+    {
+        qint64 total = 0;
+        for (int i = 0; i < 1000000; ++i) {
+            stopwatch.Tick();
+            ++total;
+            if (stopwatch.elapsedSeconds() < 0 || stopwatch.elapsedSeconds() > 59 ||
+                stopwatch.elapsedMinutes() < 0 || stopwatch.elapsedMinutes() > 59)
+                QFAIL(qPrintable(QStringLiteral("out of range after %1 ticks").arg(total)));
+            if (i % 99991 == 0)
+                QCOMPARE(stopwatch.elapsedHours() * 3600 + stopwatch.elapsedMinutes() * 60 +
+                             stopwatch.elapsedSeconds(),
+                         total);
+        }
+        QCOMPARE(host.display, QStringLiteral("277:46:40"));
+        QCOMPARE(host.title, QStringLiteral("Elapsed: 277:46:40"));
+    }
+
     void countSavedLog()
     {
         stopwatch.CountSavedLog();
