@@ -406,6 +406,13 @@ private Q_SLOTS:
         QCOMPARE(form->windowIconText(), QStringLiteral("Elapsed: 100:00:00"));
     }
 
+    void displayStaysRightAlignedAtFourDigitHours()
+    {
+        form->Label3->setText(QStringLiteral("1000:00:00"));
+        QCOMPARE(form->Label3->bounds().right() + 1, 235);
+        QVERIFY(form->Label3->bounds().left() >= 0);
+    }
+
     void tickTimerGuard()
     {
         form->Start1Click();
