@@ -8,11 +8,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <memory>
 
@@ -165,6 +168,52 @@ private Q_SLOTS:
         QVERIFY(!form->CheckBox1->isChecked());
         QCOMPARE(QApplication::focusWidget(), form->CheckBox1);
         QVERIFY(!form->windowIcon().isNull());
+    }
+
+    void centredOnFirstShow()
+    {
+        const QPoint screenCentre = form->screen()->availableGeometry().center();
+        const QPoint centre = form->frameGeometry().center();
+        QVERIFY2((centre - screenCentre).manhattanLength() <= 20,
+                 qPrintable(QStringLiteral("window centre %1,%2, screen centre %3,%4")
+                                .arg(centre.x())
+                                .arg(centre.y())
+                                .arg(screenCentre.x())
+                                .arg(screenCentre.y())));
+        // Afterwards it stays where the user moved it.
+        form->move(10, 20);
+        form->hide();
+        form->show();
+        QCOMPARE(form->pos(), QPoint(10, 20));
+    }
+
+    void hintsShowAsTooltips_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("Start word") << "start"
+                                    << "Start Stopwatch";
+        QTest::newRow("Start ellipse") << "startshape"
+                                       << "Start Stopwatch";
+        QTest::newRow("Stop") << "stop"
+                              << "Stop Stopwatch";
+        QTest::newRow("Reset") << "reset"
+                               << "Reset Stopwatch";
+        QTest::newRow("display has none") << "display"
+                                          << "";
+        QTest::newRow("background has none") << "background"
+                                             << "";
+    }
+    void hintsShowAsTooltips()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, hint);
+        QToolTip::hideText();
+        const QPoint at = place(where);
+        QHelpEvent help(QEvent::ToolTip, at, surface()->mapToGlobal(at));
+        QApplication::sendEvent(surface(), &help);
+        QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), hint);
+        QToolTip::hideText();
     }
 
     void clockReplacesTheCaption()
