@@ -39,6 +39,7 @@ public:
     }
 
     /// The first character from `from` on that is neither a letter nor inside quotes.
+    /// Invisible direction marks (as in Arabic formats) separate nothing.
     std::optional<QChar> firstSeparator(int from = 0) const
     {
         bool quoted = false;
@@ -48,7 +49,7 @@ public:
                 quoted = !quoted;
                 continue;
             }
-            if (!quoted && !c.isLetter())
+            if (!quoted && !c.isLetter() && c.category() != QChar::Other_Format)
                 return c;
         }
         return std::nullopt;

@@ -51,6 +51,16 @@ private Q_SLOTS:
         QCOMPARE(s.pmText, pm);
     }
 
+    void directionMarksAreNotSeparators()
+    {
+        // Arabic short dates read d<RLM>/M<RLM>/yyyy: the mark is invisible, "/" separates.
+        const QLocale arabic(QStringLiteral("ar_EG"));
+        QVERIFY(arabic.dateFormat(QLocale::ShortFormat).contains(QChar(0x200F)));
+        const RegionalSettings s = RegionalSettings::fromLocale(arabic);
+        QCOMPARE(s.dateSeparator, QLatin1Char('/'));
+        QCOMPARE(s.shortDatePicture, arabic.dateFormat(QLocale::ShortFormat));
+    }
+
     void cLocaleGivesEveryFallback()
     {
         QCOMPARE(RegionalSettings::fromLocale(QLocale::c()), RegionalSettings());
