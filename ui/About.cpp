@@ -1,3 +1,228 @@
 #include "About.h"
 
-void ShowAboutBox() {}
+#include "ControlSurface.h"
+#include "ErrorBox.h"
+#include "Fonts.h"
+#include "ProductInfo.h"
+#include "Unit1.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+
+namespace {
+
+const QColor Yellow(255, 255, 0);
+const QColor White(255, 255, 255);
+const QColor Aqua(0, 255, 255);
+
+/// The maker's notice, fixed when the program is built.
+const QString NoticeText = QStringLiteral("Copyright (C) Tolvanic. All rights reserved.");
+
+QFont underlined(QFont font)
+{
+    font.setUnderline(true);
+    return font;
+}
+
+struct LabelRow
+{
+    TextLabel *TAboutBox::*field; // nullptr: the etched rule
+    const char *name;
+    QRect bounds;
+    QFont font;
+    QColor color;
+    Qt::Alignment alignment;
+    QString text;
+};
+
+} // namespace
+
+QString ShowOSVersion(const OsVersionInfo &version)
+{
+    QString name = version.name;
+    quint32 build = version.build;
+    if (name.isEmpty()) {
+        switch (version.platformId) {
+        case 1:
+            name = QStringLiteral("Windows 95");
+            // The family packs the version into the high word of its build number.
+            build &= 0xFFFF;
+            break;
+        case 2:
+            name = QStringLiteral("Windows NT");
+            break;
+        default:
+            return QStringLiteral("Windows ") % QString::number(version.major) % QLatin1Char('.') %
+                   QString::number(version.minor);
+        }
+    }
+    QString text = name % QLatin1Char(' ') % QString::number(version.major) % QLatin1Char('.') %
+                   QString::number(version.minor) % QStringLiteral(" (Build ") %
+                   QString::number(build);
+    if (!version.servicePack.isEmpty())
+        text += QStringLiteral(": ") % version.servicePack;
+    return text % QLatin1Char(')');
+}
+
+QString MemoryText(quint64 totalBytes, QChar thousandsSeparator)
+{
+    // 64 bits: a 32-bit count would wrap at 4 GiB.
+    const quint64 kilobytes = totalBytes / 1024;
+    QString digits = kilobytes == 0 ? QString() : QString::number(kilobytes);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, thousandsSeparator);
+    return digits % QStringLiteral(" KB");
+}
+
+AboutServices AboutServices::fromSystem()
+{
+    return {[] { return SystemInfo::OsVersion(); }, &SystemInfo::TotalPhysicalMemory,
+            &QDesktopServices::openUrl};
+}
+
+TAboutBox::TAboutBox(AboutServices services, QWidget *parent)
+    : QDialog(parent), m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("About Tolvanic Stopwatch"));
+    setWindowModality(Qt::ApplicationModal);
+    setFont(SansSerifPointFont(8));
+    setFixedSize(282, 206);
+
+    createControls();
+
+    Guarded([this] { FormCreate(); });
+}
+
+void TAboutBox::createControls()
+{
+    m_surface = new ControlSurface(this);
+    m_surface->setObjectName(QStringLiteral("ClientArea"));
+    m_surface->setGeometry(rect());
+    QPalette black = m_surface->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    m_surface->setPalette(black);
+    m_surface->onMouseMove = [this] { FormMouseMove(); };
+
+    const QFont text = SansSerifFont(11);
+    // clang-format off
+    const LabelRow labels[] = {
+        // field              name       left top width height  font                 colour  alignment      text
+        {&TAboutBox::Notice,  "Notice",  { 18,  52, 183, 13},   text,                White,  Qt::AlignLeft,  NoticeText},
+        {nullptr,             "Bevel1",  { 18, 102, 251,  2},   {},                  {},     {},             {}},
+        {&TAboutBox::SKUName, "SKUName", { 18,  17, 162, 20},   SansSerifFont(16, true), Yellow, Qt::AlignLeft,  QStringLiteral("Tolvanic Stopwatch")},
+        {&TAboutBox::Version, "Version", { 18,  38,  53, 13},   text,                White,  Qt::AlignLeft,  QStringLiteral("Version 1.0")},
+        {&TAboutBox::Label3,  "Label3",  { 18, 128, 145, 13},   text,                White,  Qt::AlignLeft,  QStringLiteral("Memory Available to Windows:")},
+        {&TAboutBox::PhysMem, "PhysMem", {255, 128,   6, 13},   text,                White,  Qt::AlignRight, QStringLiteral("0")},
+        {&TAboutBox::OS,      "OS",      { 18, 111,  15, 13},   text,                White,  Qt::AlignLeft,  QStringLiteral("OS")},
+        {&TAboutBox::Label1,  "Label1",  { 18,  69, 137, 13},   underlined(text),    White,  Qt::AlignLeft,  ProductWebAddress()},
+    };
+    // clang-format on
+
+    for (const LabelRow &row : labels) {
+        const QString name = QString::fromLatin1(row.name);
+        if (!row.field) {
+            // The button face's own shadow and highlight, whatever the window's colour.
+            Bevel1 = m_surface->add(std::make_unique<Bevel>(
+                name, row.bounds, black.color(QPalette::Dark), black.color(QPalette::Light)));
+            continue;
+        }
+        this->*row.field = m_surface->add(std::make_unique<TextLabel>(
+            name, row.bounds, row.text, row.font, row.color, row.alignment));
+    }
+    Label1->onClick = [this] { Label1Click(); };
+    Label1->onMouseMove = [this] { Label1MouseMove(); };
+
+    OKButton = new QPushButton(QStringLiteral("OK"), m_surface);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setGeometry(188, 167, 75, 25);
+    // A standard button face: the black window colour would hide its outline.
+    QPalette plain = OKButton->palette();
+    plain.setColor(QPalette::Window, QGuiApplication::palette().color(QPalette::Window));
+    OKButton->setPalette(plain);
+    OKButton->setDefault(true);
+    OKButton->installEventFilter(this);
+    connect(OKButton, &QPushButton::clicked, this, &TAboutBox::accept);
+    OKButton->setFocus();
+}
+
+// --- Handlers ---------------------------------------------------------------------------------
+
+void TAboutBox::FormCreate()
+{
+    ShowMemory();
+}
+
+void TAboutBox::ShowMemory()
+{
+    OS->setText(ShowOSVersion(m_services.osVersion()));
+    PhysMem->setText(
+        MemoryText(m_services.physicalMemory(), Unit1::clockTexts().settings().thousandsSeparator));
+}
+
+void TAboutBox::Label1Click()
+{
+    m_services.openUrl(QUrl(ProductWebAddress()));
+}
+
+void TAboutBox::Label1MouseMove()
+{
+    Label1->setColor(Aqua);
+}
+
+void TAboutBox::FormMouseMove()
+{
+    Label1->setColor(White);
+}
+
+// --- Window -----------------------------------------------------------------------------------
+
+void TAboutBox::showEvent(QShowEvent *event)
+{
+    if (const QScreen *where = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(where->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    QDialog::showEvent(event);
+}
+
+bool TAboutBox::dialogKey(const QKeyEvent &event)
+{
+    const int key = event.key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
+        return false;
+    // Enter and Esc both press the one button, and only while no modifier is held.
+    if (!(event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+        OKButton->click();
+    return true;
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent *event)
+{
+    // Esc presses OK here, where QDialog would cancel.
+    if (!dialogKey(*event))
+        QDialog::keyPressEvent(event);
+}
+
+bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
+{
+    // The focused button takes Enter with any modifiers held; the box's rule comes first.
+    if (watched == OKButton && event->type() == QEvent::KeyPress &&
+        dialogKey(*static_cast<QKeyEvent *>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void ShowAboutBox()
+{
+    // A local box: it is destroyed when the modal loop returns, by an exception as well.
+    TAboutBox AboutBox;
+    AboutBox.exec();
+}

@@ -1,6 +1,7 @@
 #include "ControlSurface.h"
 
 #include "ErrorBox.h"
+#include "SurfaceAccessibility.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 
 ControlSurface::ControlSurface(QWidget *parent) : QWidget(parent)
 {
+    InstallSurfaceAccessibility();
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -50,6 +52,8 @@ void ControlSurface::press(QMouseEvent *event)
 
 void ControlSurface::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && !m_held)
+        m_clicking = true;
     press(event);
 }
 
@@ -70,11 +74,17 @@ void ControlSurface::mouseReleaseEvent(QMouseEvent *event)
     const Qt::MouseButton button = event->button();
     if (button != Qt::LeftButton && button != Qt::RightButton && button != Qt::MiddleButton)
         return;
-    GraphicControl *target = m_held ? m_holder : controlAt(event->position().toPoint());
+    const QPoint position = event->position().toPoint();
+    GraphicControl *target = m_held ? m_holder : controlAt(position);
+    bool clicked = false;
     if (button == Qt::LeftButton) {
+        clicked = m_clicking && target && target->bounds().contains(position);
+        m_clicking = false;
         m_held = false;
         m_holder = nullptr;
     }
+    if (clicked)
+        fire(target->onClick);
     if (target)
         fire(target->onMouseUp);
 }

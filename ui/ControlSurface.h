@@ -12,7 +12,8 @@
 /// Routing: an event goes to the last-created control whose whole rectangle holds the pointer,
 /// else to the surface itself. A left press makes its receiver hold the mouse until the left
 /// button is released: every move and release goes to it, wherever the pointer is. Right and
-/// middle hold nothing. Every release of the left, right or middle button fires once.
+/// middle hold nothing. Every release of the left, right or middle button fires once. A left
+/// release inside the holder's rectangle also clicks it, unless the press was a double click's.
 class ControlSurface final : public QWidget
 {
     Q_OBJECT
@@ -27,6 +28,10 @@ public:
         adopt(std::move(control));
         return raw;
     }
+
+    int controlCount() const { return int(m_controls.size()); }
+    /// The controls in creation order.
+    GraphicControl *control(int index) const { return m_controls.at(std::size_t(index)).get(); }
 
     /// The control that a mouse event at `position` reaches, or nullptr for the surface.
     GraphicControl *controlAt(const QPoint &position) const;
@@ -52,4 +57,5 @@ private:
     std::vector<std::unique_ptr<GraphicControl>> m_controls;
     bool m_held = false;
     GraphicControl *m_holder = nullptr; // nullptr while held: the surface itself
+    bool m_clicking = false;            // a single left press awaits its release
 };

@@ -33,6 +33,13 @@ void EllipseShape::paint(QPainter &painter) const
     painter.restore();
 }
 
+void Bevel::paint(QPainter &painter) const
+{
+    const QRect area = bounds();
+    painter.fillRect(QRect(area.left(), area.top(), area.width(), 1), m_shadow);
+    painter.fillRect(QRect(area.left(), area.top() + 1, area.width(), 1), m_highlight);
+}
+
 TextLabel::TextLabel(QString name, const QRect &bounds, QString text, const QFont &font,
                      const QColor &color, Qt::Alignment alignment)
     : GraphicControl(std::move(name), bounds), m_text(std::move(text)), m_font(font),

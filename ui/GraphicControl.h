@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -28,8 +29,26 @@ public:
     Handler onMouseUp;
     /// Fired by a pointer move routed here; may be empty.
     Handler onMouseMove;
+    /// Fired by a click: a left press here and its release inside the rectangle, before
+    /// onMouseUp. The second press of a double click starts no click. May be empty.
+    Handler onClick;
 
     virtual void paint(QPainter &painter) const = 0;
+
+    /// What a screen reader is told of the control. A control without a role stays hidden
+    /// from it (a word painted on a button that is described already, say).
+    struct Accessible
+    {
+        QAccessible::Role role = QAccessible::NoRole;
+        QString name;
+        QString description;
+        /// Run by the accessibility press action; empty: the control offers none.
+        Handler press;
+    };
+    const Accessible &accessible() const { return m_accessible; }
+    void setAccessible(Accessible accessible) { m_accessible = std::move(accessible); }
+    /// The text a screen reader reads as the control's value; labels give their text.
+    virtual QString accessibleValue() const { return {}; }
 
 protected:
     /// Repaints what changed, old and new rectangles both.
@@ -41,6 +60,7 @@ private:
     QString m_name;
     QRect m_bounds;
     QString m_hint;
+    Accessible m_accessible;
     class ControlSurface *m_surface = nullptr;
 };
 
@@ -60,6 +80,22 @@ private:
     QColor m_pen;
 };
 
+/// An etched rule along the top of its rectangle: a line in the shadow colour above a line in
+/// the highlight colour.
+class Bevel final : public GraphicControl
+{
+public:
+    Bevel(QString name, const QRect &bounds, const QColor &shadow, const QColor &highlight)
+        : GraphicControl(std::move(name), bounds), m_shadow(shadow), m_highlight(highlight)
+    {}
+
+    void paint(QPainter &painter) const override;
+
+private:
+    QColor m_shadow;
+    QColor m_highlight;
+};
+
 /// A transparent text label that sizes itself to its text. A right-aligned label keeps its
 /// right edge and grows to the left.
 class TextLabel final : public GraphicControl
@@ -75,6 +111,7 @@ public:
     QFont font() const { return m_font; }
 
     void paint(QPainter &painter) const override;
+    QString accessibleValue() const override { return m_text; }
 
 private:
     void autoSize();

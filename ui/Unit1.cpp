@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "ControlSurface.h"
 #include "ErrorBox.h"
+#include "Fonts.h"
 #include "Unit2.h"
 
 #include <QCheckBox>
@@ -39,28 +40,6 @@ const QColor Red(255, 0, 0);
 const QColor Lime(0, 255, 0);
 const QColor White(255, 255, 255);
 const QColor Silver(192, 192, 192);
-
-/// The faces the layout names, then faces with the same metrics that Linux desktops have.
-QFont layoutFont(const QString &family, const QString &fallback, int pixels, bool bold)
-{
-    QFont font;
-    font.setFamilies({family, fallback});
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-QFont sansSerif(int pixels, bool bold = false)
-{
-    return layoutFont(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), pixels,
-                      bold);
-}
-
-QFont monospace(int pixels, bool bold = false)
-{
-    return layoutFont(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"), pixels,
-                      bold);
-}
 
 using Handler = void (TForm1::*)();
 
@@ -102,7 +81,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     icon.addFile(QStringLiteral(":/icons/stopwatch-16.xpm"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/icons/stopwatch-32.xpm"), QSize(32, 32));
     setWindowIcon(icon);
-    setFont(sansSerif(11));
+    setFont(SansSerifFont(11));
 
     createControls();
     createMenu();
@@ -131,7 +110,7 @@ void TForm1::createControls()
     m_surface->onMouseMove = [this] { FormMouseMove(); };
     setCentralWidget(m_surface);
 
-    const QFont word = sansSerif(16, true);
+    const QFont word = SansSerifFont(16, true);
     // clang-format off
     const ShapeRow shapes[] = {
         // field          name      left top width height  outline  hint
@@ -148,7 +127,7 @@ void TForm1::createControls()
          "Start Stopwatch", &TForm1::Label1MouseUp, &TForm1::Label1MouseMove},
         {&TForm1::Label2, "Label2", {137, 31,  39, 20},    "Stop",     word,          Qt::AlignLeft,
          "Stop Stopwatch",  &TForm1::Label2MouseUp, &TForm1::Label2MouseMove},
-        {&TForm1::Label3, "Label3", { 67, 99, 168, 40},    "00:00:00", monospace(35, true), Qt::AlignRight,
+        {&TForm1::Label3, "Label3", { 67, 99, 168, 40},    "00:00:00", MonospaceFont(35, true), Qt::AlignRight,
          "",                nullptr,                nullptr},
         {&TForm1::Label4, "Label4", {232, 31,  49, 20},    "Reset",    word,          Qt::AlignLeft,
          "Reset Stopwatch", &TForm1::Shape3MouseUp, &TForm1::Label4MouseMove},
@@ -177,10 +156,22 @@ void TForm1::createControls()
         this->*row.field = label;
     }
 
+    // The round controls are painted, so screen readers learn of them from us. Each ellipse
+    // stands for its button; the words on them would only repeat the names.
+    const auto button = [](EllipseShape *shape, const char *name) {
+        shape->setAccessible(
+            {QAccessible::Button, QString::fromLatin1(name), shape->hint(), shape->onMouseUp});
+    };
+    button(Shape1, "Start");
+    button(Shape2, "Stop");
+    button(Shape3, "Reset");
+    // Read when asked; a change of the count is not announced every second.
+    Label3->setAccessible({QAccessible::StaticText, QStringLiteral("Elapsed time"), {}, {}});
+
     CheckBox1 = new QCheckBox(QStringLiteral("Minimize on Start"), m_surface);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setGeometry(7, 142, 114, 17);
-    CheckBox1->setFont(sansSerif(11));
+    CheckBox1->setFont(SansSerifFont(11));
     QPalette silver = CheckBox1->palette();
     silver.setColor(QPalette::WindowText, Silver);
     CheckBox1->setPalette(silver);

@@ -1,19 +1,269 @@
 #include "Unit2.h"
 
-void TfrmSaveOptions::ShowSaveOptions(const QString &, const QString &) {}
+#include "Application.h"
+#include "ErrorBox.h"
+#include "FileDialogSeam.h"
+#include "Fonts.h"
+#include "TimeLogWriter.h"
+#include "Unit1.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+#include <type_traits>
+#include <variant>
+
+namespace {
+
+const QString OpenDialogTitle = QStringLiteral("Choose New TimeLog File");
+const QString OpenDialogFilter = QStringLiteral("Regular ASCII TXT (*.txt)");
+
+QPointer<TfrmSaveOptions> &current()
+{
+    static QPointer<TfrmSaveOptions> dialog;
+    return dialog;
+}
+
+template <typename Widget> using FieldOf = Widget *TfrmSaveOptions::*;
+/// The member that a control goes into; its type decides the kind of widget made.
+using Field =
+    std::variant<FieldOf<QLabel>, FieldOf<QGroupBox>, FieldOf<QLineEdit>, FieldOf<QPushButton>>;
+
+struct ControlRow
+{
+    Field field;
+    const char *name;
+    QGroupBox *TfrmSaveOptions::*group; // nullptr: placed on the dialog itself
+    QRect bounds;                       // a label takes its size from its text
+    const char *text;
+};
+
+template <typename Widget> void setCaption(Widget *widget, const QString &text)
+{
+    if constexpr (std::is_same_v<Widget, QGroupBox>)
+        widget->setTitle(text);
+    else
+        widget->setText(text);
+    if constexpr (std::is_same_v<Widget, QLabel>)
+        widget->adjustSize();
+}
+
+/// A glyph is drawn on a background colour, the colour of its bottom-left pixel, which the
+/// button shows through.
+QPixmap loadGlyph(const QString &path)
+{
+    QImage image(path);
+    if (image.isNull())
+        return QPixmap();
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb background = image.pixel(0, image.height() - 1);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] == background)
+                line[x] = qRgba(0, 0, 0, 0);
+        }
+    }
+    return QPixmap::fromImage(image);
+}
+
+} // namespace
+
+TfrmSaveOptions::TfrmSaveOptions(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmSaveOptions"));
+    setWindowTitle(QStringLiteral("Save Options"));
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(302, 183);
+    setFont(SansSerifFont(11));
+
+    createControls();
+    createOpenDialog();
+}
+
+void TfrmSaveOptions::createControls()
+{
+    using F = TfrmSaveOptions;
+    // clang-format off
+    const ControlRow controls[] = {
+        // field              name              group           left top width height  text
+        {&F::lblStart,        "lblStart",       nullptr,        { 13, 151,   0,  0},   "lblStart"},
+        {&F::lblEnd,          "lblEnd",         nullptr,        { 13, 163,   0,  0},   "Label1"},
+        {&F::GroupBox1,       "GroupBox1",      nullptr,        {  8,   8, 281, 45},   "Log File Name:"},
+        {&F::txtfilename,     "txtfilename",    &F::GroupBox1,  {  8,  16, 230, 21},   "mytimelog.txt"},
+        {&F::Button1,         "Button1",        &F::GroupBox1,  {248,  15,  27, 20},   "..."},
+        {&F::GroupBox2,       "GroupBox2",      nullptr,        {  8,  53, 281, 45},   "Project Name:"},
+        {&F::txtprojectname,  "txtprojectname", &F::GroupBox2,  {  8,  16, 265, 21},   "My Contract Project"},
+        {&F::GroupBox3,       "GroupBox3",      nullptr,        {  8,  98, 281, 45},   "Comment:"},
+        {&F::txtcomment,      "txtcomment",     &F::GroupBox3,  {  8,  16, 265, 21},   "ei.: working on the weekend ..."},
+        {&F::BitBtn1,         "BitBtn1",        nullptr,        {214, 152,  75, 25},   "Save"},
+    };
+    // clang-format on
+
+    for (const ControlRow &row : controls) {
+        QWidget *parent = row.group ? static_cast<QWidget *>(this->*row.group) : this;
+        std::visit(
+            [&](auto field) {
+                using Widget =
+                    std::remove_pointer_t<std::remove_reference_t<decltype(this->*field)>>;
+                auto *widget = new Widget(parent);
+                widget->setObjectName(QString::fromLatin1(row.name));
+                widget->setGeometry(row.bounds);
+                setCaption(widget, QString::fromLatin1(row.text));
+                this->*field = widget;
+            },
+            row.field);
+    }
+
+    // Labels and group frames take no focus; BitBtn1 is skipped while disabled.
+    QWidget::setTabOrder(txtfilename, Button1);
+    QWidget::setTabOrder(Button1, txtprojectname);
+    QWidget::setTabOrder(txtprojectname, txtcomment);
+    QWidget::setTabOrder(txtcomment, BitBtn1);
+
+    QIcon glyph;
+    glyph.addPixmap(loadGlyph(QStringLiteral(":/glyphs/save-glyph.xpm")), QIcon::Normal);
+    glyph.addPixmap(loadGlyph(QStringLiteral(":/glyphs/save-glyph-disabled.xpm")), QIcon::Disabled);
+    BitBtn1->setIcon(glyph);
+    BitBtn1->setIconSize(QSize(18, 18));
+    BitBtn1->setDefault(true);
+    // The default name is only a suggestion: saving takes a change to it first.
+    BitBtn1->setEnabled(false);
+
+    // Connected after the initial texts, which must not count as changes.
+    connect(txtfilename, &QLineEdit::textChanged, this,
+            GuardedSlot(this, &TfrmSaveOptions::txtfilenameChange));
+    connect(Button1, &QPushButton::clicked, this,
+            GuardedSlot(this, &TfrmSaveOptions::Button1Click));
+    connect(BitBtn1, &QPushButton::clicked, this,
+            GuardedSlot(this, &TfrmSaveOptions::BitBtn1Click));
+
+    // Selected, so that the first key typed replaces the suggested name.
+    txtfilename->setFocus();
+    txtfilename->selectAll();
+}
+
+void TfrmSaveOptions::createOpenDialog()
+{
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    // Set first: it decides which dialog the other settings go to. The desktops' own open
+    // dialogs refuse a name that does not exist yet, and a new log usually has one.
+    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    OpenDialog1->setWindowTitle(OpenDialogTitle);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    OpenDialog1->setNameFilter(OpenDialogFilter);
+    OpenDialog1->selectNameFilter(OpenDialogFilter);
+}
+
+void TfrmSaveOptions::ShowSaveOptions(const QString &startText, const QString &endText)
+{
+    setCaption(lblStart, QStringLiteral("Started: ") + startText);
+    setCaption(lblEnd, QStringLiteral("Ended: ") + endText);
+    exec();
+}
+
+// --- Handlers ---------------------------------------------------------------------------------
+
+void TfrmSaveOptions::txtfilenameChange()
+{
+    // Blanks are a name too; the file system decides whether it is a good one.
+    BitBtn1->setEnabled(!txtfilename->text().isEmpty());
+}
+
+void TfrmSaveOptions::Button1Click()
+{
+    OpenDialog1->setDirectory(QDir::currentPath());
+    OpenDialog1->selectFile(QStringLiteral("000") +
+                            QString::number(Unit1::stopwatch().savedLogCount()) +
+                            QStringLiteral(".txt"));
+    const QString chosen = fileDialogRunner()(*OpenDialog1);
+    if (!chosen.isEmpty())
+        txtfilename->setText(QDir::toNativeSeparators(chosen));
+}
+
+void TfrmSaveOptions::BitBtn1Click()
+{
+    TimeLogRecord record;
+    record.fileName = txtfilename->text();
+    record.projectName = txtprojectname->text();
+    record.startLine = lblStart->text();
+    record.endLine = lblEnd->text();
+    record.title = Application::Title();
+    record.comment = txtcomment->text();
+    // On failure the guard shows the error and the dialog stays as it is, for another try.
+    WriteTimeLog(record);
+    Unit1::stopwatch().CountSavedLog();
+    accept();
+}
+
+// --- Window -----------------------------------------------------------------------------------
+
+void TfrmSaveOptions::keyPressEvent(QKeyEvent *event)
+{
+    // There is nothing to cancel: QDialog would take Esc as a Cancel.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmSaveOptions::showEvent(QShowEvent *event)
+{
+    // Centred on the screen the first time. The explicit move also stops QDialog from centring
+    // it again at every show, so it comes back where the user left it.
+    if (!m_placed) {
+        m_placed = true;
+        if (const QScreen *where = screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(where->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QDialog::showEvent(event);
+}
+
+// --- Module -----------------------------------------------------------------------------------
 
 namespace Unit2 {
+
 TfrmSaveOptions *frmSaveOptions()
 {
-    return nullptr;
+    return current();
 }
+
 TfrmSaveOptions *CreateSaveOptions()
 {
-    static TfrmSaveOptions dialog;
-    return &dialog;
+    // Later, not at once: something up the stack may still be using it.
+    if (TfrmSaveOptions *previous = current())
+        previous->deleteLater();
+    current() = new TfrmSaveOptions(Application::MainWindow());
+    return current();
 }
+
 bool AskSaveBeforeExit()
 {
-    return false;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Save Log"),
+                    QStringLiteral("Would you like to save a log file before you exit?"),
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec() == QMessageBox::Yes;
 }
+
 } // namespace Unit2

@@ -2,18 +2,66 @@
 
 #include <QDialog>
 
-/// PLACEHOLDER until the Save Options dialog lands.
+class QFileDialog;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QShowEvent;
+
+/// The Save Options dialog: the log file's name, the project, a comment, and the session's
+/// stamps; Save writes the time log.
+///
+/// It has no Cancel: Esc does nothing, the close box leaves without saving. Save stays disabled
+/// until the file name is first edited, and while it is empty.
 class TfrmSaveOptions : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TfrmSaveOptions(QWidget *parent = nullptr) : QDialog(parent) {}
+    explicit TfrmSaveOptions(QWidget *parent = nullptr);
+
+    // Controls, named as in the dialog's layout.
+    QLabel *lblStart = nullptr;
+    QLabel *lblEnd = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QLineEdit *txtfilename = nullptr;
+    QPushButton *Button1 = nullptr;
+    QGroupBox *GroupBox2 = nullptr;
+    QLineEdit *txtprojectname = nullptr;
+    QGroupBox *GroupBox3 = nullptr;
+    QLineEdit *txtcomment = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QFileDialog *OpenDialog1 = nullptr;
+
+    /// Puts the stamps into the labels, then shows the dialog modally and returns when it closes.
+    /// Everything else stays as the user left it.
     void ShowSaveOptions(const QString &startText, const QString &endText);
+
+    // Handlers.
+    void txtfilenameChange();
+    void Button1Click();
+    void BitBtn1Click();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createControls();
+    void createOpenDialog();
+
+    bool m_placed = false;
 };
 
 namespace Unit2 {
+
+/// The current dialog, which Exit reuses, or nullptr before the first one.
 TfrmSaveOptions *frmSaveOptions();
+/// A new dialog with the layout's contents, made current; the previous one is released.
 TfrmSaveOptions *CreateSaveOptions();
+/// Asks whether to save a log before the program ends; true on Yes.
 bool AskSaveBeforeExit();
+
 } // namespace Unit2

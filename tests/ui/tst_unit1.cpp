@@ -4,6 +4,7 @@
 #include "ErrorBox.h"
 #include "Unit1.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -548,6 +549,53 @@ private Q_SLOTS:
         QApplication::sendEvent(form.get(), &change);
         QCOMPARE(Unit1::clockTexts().settings(), RegionalSettings::fromSystem());
         QCOMPARE(form->Label3->text(), QStringLiteral("00:00:01"));
+    }
+
+    void roundControlsAreAccessibleButtons()
+    {
+        QAccessibleInterface *client = QAccessible::queryAccessibleInterface(surface());
+        QVERIFY(client);
+        QStringList names;
+        QAccessibleInterface *start = nullptr;
+        QAccessibleInterface *display = nullptr;
+        for (int i = 0; i < client->childCount(); ++i) {
+            QAccessibleInterface *child = client->child(i);
+            QVERIFY(child);
+            QCOMPARE(client->indexOfChild(child), i);
+            QCOMPARE(child->parent(), client);
+            if (child->role() == QAccessible::Button) {
+                names.append(child->text(QAccessible::Name) + QLatin1Char('|') +
+                             child->text(QAccessible::Description));
+                if (child->text(QAccessible::Name) == QLatin1String("Start"))
+                    start = child;
+            }
+            if (child->role() == QAccessible::StaticText)
+                display = child;
+        }
+        const QStringList expected{QStringLiteral("Start|Start Stopwatch"),
+                                   QStringLiteral("Stop|Stop Stopwatch"),
+                                   QStringLiteral("Reset|Reset Stopwatch")};
+        QCOMPARE(names, expected);
+
+        QVERIFY(start && start->actionInterface());
+        QCOMPARE(start->actionInterface()->actionNames(),
+                 QStringList{QAccessibleActionInterface::pressAction()});
+        QCOMPARE(start->rect(), QRect(surface()->mapToGlobal(form->Shape1->bounds().topLeft()),
+                                      form->Shape1->bounds().size()));
+        QCOMPARE(client->childAt(start->rect().center().x(), start->rect().center().y()), start);
+        start->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(form->Timer2->interval(), 1000);
+
+        QVERIFY(display);
+        QCOMPARE(display->text(QAccessible::Name), QStringLiteral("Elapsed time"));
+        form->Timer2Timer();
+        QCOMPARE(display->text(QAccessible::Value), QStringLiteral("00:00:01"));
+        QVERIFY(!display->actionInterface());
+
+        // The check box is still there, after the painted controls.
+        QAccessibleInterface *last = client->child(client->childCount() - 1);
+        QCOMPARE(last->role(), QAccessible::CheckBox);
+        QCOMPARE(last->text(QAccessible::Name), QStringLiteral("Minimize on Start"));
     }
 
     void closingEndsWithoutAsking()

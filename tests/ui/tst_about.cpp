@@ -1,0 +1,595 @@
+#include "About.h"
+#include "AppError.h"
+#include "ControlSurface.h"
+#include "ProductInfo.h"
+#include "SystemInfo.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSysInfo>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+
+namespace {
+
+const QColor White(255, 255, 255);
+const QColor Aqua(0, 255, 255);
+const QColor Black(0, 0, 0);
+
+constexpr quint64 KiB = 1024;
+constexpr quint64 MiB = 1024 * KiB;
+constexpr quint64 GiB = 1024 * MiB;
+
+/// A pixel of the client area that no control covers.
+const QPoint Background(8, 8);
+
+OsVersionInfo debianKernel()
+{
+    OsVersionInfo version;
+    version.name = QStringLiteral("Linux");
+    version.major = 6;
+    version.minor = 1;
+    version.servicePack = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
+    return version;
+}
+
+/// The system as a test wants it: fixed answers, with the memory reads and URL requests counted.
+struct FakeSystem
+{
+    OsVersionInfo os = debianKernel();
+    quint64 memory = 64 * MiB;
+    bool memoryFails = false;
+    int memoryReads = 0;
+    QList<QUrl> opened;
+
+    AboutServices services()
+    {
+        return {[this] { return os; },
+                [this] {
+                    ++memoryReads;
+                    if (memoryFails)
+                        throw AppError(QStringLiteral("Memory status unavailable"));
+                    return memory;
+                },
+                [this](const QUrl &url) {
+                    opened.append(url);
+                    return true;
+                }};
+    }
+};
+
+/// Runs `action` once on the first modal window of type Window that appears; polls until then.
+template <typename Window> class WhenModal
+{
+public:
+    explicit WhenModal(std::function<void(Window &)> action) : m_action(std::move(action))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            if (auto *window = qobject_cast<Window *>(QApplication::activeModalWidget())) {
+                m_timer.stop();
+                m_seen = true;
+                m_action(*window);
+            }
+        });
+        m_timer.start();
+    }
+
+    bool seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    std::function<void(Window &)> m_action;
+    bool m_seen = false;
+};
+
+int pixelsOf(const QImage &image, const QRect &area, const QColor &color)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += image.pixelColor(x, y) == color ? 1 : 0;
+    }
+    return count;
+}
+
+/// Where a named control, the button or the bare background lies on the client area.
+QPoint pointOn(const TAboutBox &box, const QString &what)
+{
+    if (what == QLatin1String("background"))
+        return Background;
+    if (what == QLatin1String("OKButton"))
+        return box.OKButton->geometry().center();
+    const GraphicControl *controls[] = {box.Notice, box.Bevel1,  box.SKUName, box.Version,
+                                        box.Label3, box.PhysMem, box.OS,      box.Label1};
+    for (const GraphicControl *control : controls) {
+        if (control->name() == what)
+            return control->bounds().center();
+    }
+    qFatal("no such control");
+}
+
+/// The window system's own path: the event reaches the window and Qt routes it to the child.
+void moveTo(TAboutBox &box, const QPoint &onSurface)
+{
+    QTest::mouseMove(box.windowHandle(), box.surface()->mapTo(&box, onSurface));
+}
+
+int rightEdge(const TextLabel *label)
+{
+    return label->bounds().left() + label->bounds().width();
+}
+
+} // namespace
+
+class AboutTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void showOSVersion_data()
+    {
+        QTest::addColumn<int>("platformId");
+        QTest::addColumn<int>("major");
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<quint32>("build");
+        QTest::addColumn<QString>("servicePack");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("NT with a service pack")
+            << 2 << 4 << 0 << 1381u << QStringLiteral("Service Pack 3") << QString()
+            << QStringLiteral("Windows NT 4.0 (Build 1381: Service Pack 3)");
+        QTest::newRow("NT without a service pack")
+            << 2 << 3 << 51 << 1057u << QString() << QString()
+            << QStringLiteral("Windows NT 3.51 (Build 1057)");
+        QTest::newRow("NT build shown whole")
+            << 2 << 5 << 0 << 0x00030000u << QString() << QString()
+            << QStringLiteral("Windows NT 5.0 (Build 196608)");
+        QTest::newRow("95 shows the low 16 bits of the build")
+            << 1 << 4 << 10 << 0x040A07CEu << QString() << QString()
+            << QStringLiteral("Windows 95 4.10 (Build 1998)");
+        QTest::newRow("95 with its service pack text")
+            << 1 << 4 << 0 << 0x04000457u << QStringLiteral(" B") << QString()
+            << QStringLiteral("Windows 95 4.0 (Build 1111:  B)");
+        QTest::newRow("neither family: no build, no service pack")
+            << 0 << 3 << 10 << 528u << QStringLiteral("ignored") << QString()
+            << QStringLiteral("Windows 3.10");
+        QTest::newRow("failed query")
+            << 0 << 0 << 0 << 0u << QString() << QString() << QStringLiteral("Windows 0.0");
+        QTest::newRow("Linux") << 0 << 6 << 1 << 0u
+                               << QStringLiteral("Debian GNU/Linux 12 (bookworm)")
+                               << QStringLiteral("Linux")
+                               << QStringLiteral(
+                                      "Linux 6.1 (Build 0: Debian GNU/Linux 12 (bookworm))");
+        QTest::newRow("named system without a distribution")
+            << 0 << 5 << 15 << 90u << QString() << QStringLiteral("Linux")
+            << QStringLiteral("Linux 5.15 (Build 90)");
+        QTest::newRow("named system keeps its build whole")
+            << 1 << 4 << 0 << 0x00010000u << QString() << QStringLiteral("Linux")
+            << QStringLiteral("Linux 4.0 (Build 65536)");
+    }
+
+    void showOSVersion()
+    {
+        QFETCH(int, platformId);
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(quint32, build);
+        QFETCH(QString, servicePack);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+
+        OsVersionInfo version;
+        version.platformId = platformId;
+        version.major = major;
+        version.minor = minor;
+        version.build = build;
+        version.servicePack = servicePack;
+        version.name = name;
+        QCOMPARE(ShowOSVersion(version), text);
+    }
+
+    void kernelVersion_data()
+    {
+        QTest::addColumn<QString>("kernelName");
+        QTest::addColumn<QString>("release");
+        QTest::addColumn<QString>("distribution");
+        QTest::addColumn<QString>("text");
+
+        const QString debian = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
+        QTest::newRow("Debian kernel")
+            << QStringLiteral("Linux") << QStringLiteral("6.1.0-18-amd64") << debian
+            << QStringLiteral("Linux 6.1 (Build 0: Debian GNU/Linux 12 (bookworm))");
+        QTest::newRow("four numbers, the third is the build")
+            << QStringLiteral("Linux") << QStringLiteral("5.15.90.1-microsoft-standard-WSL2")
+            << QStringLiteral("Ubuntu 22.04.3 LTS")
+            << QStringLiteral("Linux 5.15 (Build 90: Ubuntu 22.04.3 LTS)");
+        QTest::newRow("two numbers: build 0") << QStringLiteral("Linux") << QStringLiteral("3.2")
+                                              << QString() << QStringLiteral("Linux 3.2 (Build 0)");
+        QTest::newRow("no numbers is a failed reading")
+            << QStringLiteral("Linux") << QStringLiteral("unknown") << debian
+            << QStringLiteral("Windows 0.0");
+        QTest::newRow("one number is a failed reading")
+            << QStringLiteral("Linux") << QStringLiteral("6-rc1") << debian
+            << QStringLiteral("Windows 0.0");
+        QTest::newRow("a number too large is a failed reading")
+            << QStringLiteral("Linux") << QStringLiteral("99999999999.1.0") << debian
+            << QStringLiteral("Windows 0.0");
+        QTest::newRow("no kernel name is a failed reading")
+            << QString() << QStringLiteral("6.1.0") << debian << QStringLiteral("Windows 0.0");
+    }
+
+    void kernelVersion()
+    {
+        QFETCH(QString, kernelName);
+        QFETCH(QString, release);
+        QFETCH(QString, distribution);
+        QFETCH(QString, text);
+
+        QCOMPARE(ShowOSVersion(SystemInfo::KernelVersion(kernelName, release, distribution)), text);
+    }
+
+    void memoryText_data()
+    {
+        QTest::addColumn<quint64>("bytes");
+        QTest::addColumn<QChar>("separator");
+        QTest::addColumn<QString>("text");
+
+        const QChar comma = QLatin1Char(',');
+        QTest::newRow("64 MiB") << 64 * MiB << comma << QStringLiteral("65,536 KB");
+        QTest::newRow("512 KiB: three digits, no separator")
+            << 512 * KiB << comma << QStringLiteral("512 KB");
+        QTest::newRow("2 GiB") << 2 * GiB << comma << QStringLiteral("2,097,152 KB");
+        QTest::newRow("4 GiB - 1 byte: the remainder is dropped")
+            << 4 * GiB - 1 << comma << QStringLiteral("4,194,303 KB");
+        QTest::newRow("4 GiB does not wrap") << 4 * GiB << comma << QStringLiteral("4,194,304 KB");
+        QTest::newRow("24 GiB") << 24 * GiB << comma << QStringLiteral("25,165,824 KB");
+        QTest::newRow("1 KiB") << KiB << comma << QStringLiteral("1 KB");
+        QTest::newRow("below 1 KiB shows no digits") << KiB - 1 << comma << QStringLiteral(" KB");
+        QTest::newRow("nothing") << quint64(0) << comma << QStringLiteral(" KB");
+        QTest::newRow("largest count")
+            << ~quint64(0) << comma << QStringLiteral("18,014,398,509,481,983 KB");
+        QTest::newRow("regional separator")
+            << 64 * MiB << QChar(QLatin1Char('.')) << QStringLiteral("65.536 KB");
+    }
+
+    void memoryText()
+    {
+        QFETCH(quint64, bytes);
+        QFETCH(QChar, separator);
+        QFETCH(QString, text);
+
+        QCOMPARE(MemoryText(bytes, separator), text);
+    }
+
+    void thisMachine()
+    {
+        const OsVersionInfo &version = SystemInfo::OsVersion();
+        QCOMPARE(version.name.toLower(), QSysInfo::kernelType());
+        const QString numbers = QString::number(version.major) % QLatin1Char('.') %
+                                QString::number(version.minor) % QLatin1Char('.') %
+                                QString::number(version.build);
+        QVERIFY2(QSysInfo::kernelVersion().startsWith(numbers),
+                 qPrintable(QSysInfo::kernelVersion() % QStringLiteral(" read as ") % numbers));
+        QCOMPARE(version.servicePack, QSysInfo::prettyProductName());
+
+        // The kernel states the same total in /proc/meminfo, already in kilobytes.
+        QFile meminfo(QStringLiteral("/proc/meminfo"));
+        QVERIFY(meminfo.open(QIODevice::ReadOnly));
+        const QRegularExpression total(QStringLiteral(R"(MemTotal:\s+(\d+) kB)"));
+        const QRegularExpressionMatch match = total.match(QString::fromLatin1(meminfo.readAll()));
+        QVERIFY(match.hasMatch());
+        const quint64 bytes = SystemInfo::TotalPhysicalMemory();
+        QCOMPARE(bytes / 1024, match.captured(1).toULongLong());
+
+        qDebug().noquote() << "OS:" << ShowOSVersion(version);
+        qDebug().noquote() << "PhysMem:" << MemoryText(bytes, QLatin1Char(','));
+    }
+
+    void figuresAtCreation_data()
+    {
+        QTest::addColumn<quint64>("bytes");
+        QTest::addColumn<QString>("memory");
+
+        QTest::newRow("64 MiB") << 64 * MiB << QStringLiteral("65,536 KB");
+        QTest::newRow("24 GiB") << 24 * GiB << QStringLiteral("25,165,824 KB");
+        QTest::newRow("below 1 KiB") << quint64(100) << QStringLiteral(" KB");
+    }
+
+    void figuresAtCreation()
+    {
+        QFETCH(quint64, bytes);
+        QFETCH(QString, memory);
+
+        FakeSystem fake;
+        fake.memory = bytes;
+        const TAboutBox box(fake.services());
+        QCOMPARE(box.PhysMem->text(), memory);
+        QCOMPARE(rightEdge(box.PhysMem), 261);
+        QCOMPARE(box.OS->text(),
+                 QStringLiteral("Linux 6.1 (Build 0: Debian GNU/Linux 12 (bookworm))"));
+        QCOMPARE(box.OS->bounds().left(), 18);
+    }
+
+    void everyBoxReadsTheMemoryAgain()
+    {
+        FakeSystem fake;
+        const TAboutBox first(fake.services());
+        QCOMPARE(fake.memoryReads, 1);
+
+        fake.memory = 24 * GiB;
+        const TAboutBox second(fake.services());
+        QCOMPARE(fake.memoryReads, 2);
+        QCOMPARE(second.PhysMem->text(), QStringLiteral("25,165,824 KB"));
+        QCOMPARE(second.OS->text(), first.OS->text());
+        // Wider text, same right edge.
+        QVERIFY(second.PhysMem->bounds().left() < first.PhysMem->bounds().left());
+        QCOMPARE(rightEdge(second.PhysMem), rightEdge(first.PhysMem));
+    }
+
+    void window()
+    {
+        FakeSystem fake;
+        TAboutBox box(fake.services());
+        box.show();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+
+        QCOMPARE(box.windowTitle(), QStringLiteral("About Tolvanic Stopwatch"));
+        QCOMPARE(box.size(), QSize(282, 206));
+        QCOMPARE(box.minimumSize(), box.maximumSize());
+        QCOMPARE(box.surface()->geometry(), box.rect());
+        const Qt::WindowFlags flags = box.windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                           Qt::WindowContextHelpButtonHint)));
+        QCOMPARE(box.OKButton->font().families(),
+                 QStringList({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")}));
+        QCOMPARE(box.OKButton->font().pointSize(), 8);
+        QVERIFY(box.OKButton->isDefault());
+
+        // The button is the only control that takes the focus.
+        QCOMPARE(QApplication::focusWidget(), box.OKButton);
+        QTest::keyClick(box.windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), box.OKButton);
+
+        // Black background; the rule is a shadow line over a highlight line, 251 wide.
+        const QImage picture = box.surface()->grab().toImage();
+        const QRgb shadow = QGuiApplication::palette().color(QPalette::Dark).rgb();
+        const QRgb highlight = QGuiApplication::palette().color(QPalette::Light).rgb();
+        QCOMPARE(picture.pixel(Background), Black.rgb());
+        QCOMPARE(picture.pixel(18, 102), shadow);
+        QCOMPARE(picture.pixel(268, 102), shadow);
+        QCOMPARE(picture.pixel(18, 103), highlight);
+        QCOMPARE(picture.pixel(268, 103), highlight);
+        for (const QPoint &outside :
+             {QPoint(17, 102), QPoint(269, 102), QPoint(100, 101), QPoint(100, 104)})
+            QCOMPARE(picture.pixel(outside), Black.rgb());
+    }
+
+    void linkColour_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QColor>("colour");
+
+        QTest::newRow("on the link") << QStringLiteral("Label1") << Aqua;
+        QTest::newRow("on the bare background") << QStringLiteral("background") << White;
+        QTest::newRow("on the product name") << QStringLiteral("SKUName") << Aqua;
+        QTest::newRow("on the notice") << QStringLiteral("Notice") << Aqua;
+        QTest::newRow("on the memory figure") << QStringLiteral("PhysMem") << Aqua;
+        QTest::newRow("on the rule") << QStringLiteral("Bevel1") << Aqua;
+        QTest::newRow("on the button") << QStringLiteral("OKButton") << Aqua;
+    }
+
+    void linkColour()
+    {
+        QFETCH(QString, then);
+        QFETCH(QColor, colour);
+
+        FakeSystem fake;
+        TAboutBox box(fake.services());
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(box.Label1->color(), White);
+
+        moveTo(box, box.Label1->bounds().topLeft() + QPoint(2, 2));
+        QCOMPARE(box.Label1->color(), Aqua);
+        moveTo(box, pointOn(box, then));
+        QCOMPARE(box.Label1->color(), colour);
+
+        const QImage picture = box.surface()->grab().toImage();
+        const QColor other = colour == Aqua ? White : Aqua;
+        QVERIFY(pixelsOf(picture, box.Label1->bounds(), colour) > 0);
+        QCOMPARE(pixelsOf(picture, box.Label1->bounds(), other), 0);
+    }
+
+    void everyBoxStartsWithAWhiteLink()
+    {
+        FakeSystem fake;
+        {
+            TAboutBox box(fake.services());
+            box.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&box));
+            moveTo(box, box.Label1->bounds().center());
+            QCOMPARE(box.Label1->color(), Aqua);
+        }
+        const TAboutBox next(fake.services());
+        QCOMPARE(next.Label1->color(), White);
+    }
+
+    void linkClick_data()
+    {
+        QTest::addColumn<QString>("pressOn");
+        QTest::addColumn<QString>("releaseOn");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<int>("requests");
+
+        const QString link = QStringLiteral("Label1");
+        QTest::newRow("click on the link") << link << link << Qt::LeftButton << false << 1;
+        QTest::newRow("double click asks once") << link << link << Qt::LeftButton << true << 1;
+        QTest::newRow("right click") << link << link << Qt::RightButton << false << 0;
+        QTest::newRow("pressed on the link, released off it")
+            << link << QStringLiteral("background") << Qt::LeftButton << false << 0;
+        QTest::newRow("pressed off the link, released on it")
+            << QStringLiteral("background") << link << Qt::LeftButton << false << 0;
+        QTest::newRow("click on another label")
+            << QStringLiteral("Version") << QStringLiteral("Version") << Qt::LeftButton << false
+            << 0;
+    }
+
+    void linkClick()
+    {
+        QFETCH(QString, pressOn);
+        QFETCH(QString, releaseOn);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, doubleClick);
+        QFETCH(int, requests);
+
+        FakeSystem fake;
+        TAboutBox box(fake.services());
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QWindow *window = box.windowHandle();
+        const QPoint pressAt = box.surface()->mapTo(&box, pointOn(box, pressOn));
+        const QPoint releaseAt = box.surface()->mapTo(&box, pointOn(box, releaseOn));
+        if (doubleClick) {
+            QTest::mouseDClick(window, button, {}, pressAt);
+        } else {
+            QTest::mousePress(window, button, {}, pressAt);
+            QTest::mouseMove(window, releaseAt);
+            QTest::mouseRelease(window, button, {}, releaseAt);
+        }
+
+        QCOMPARE(fake.opened.size(), requests);
+        for (const QUrl &url : fake.opened)
+            QCOMPARE(url, QUrl(ProductWebAddress()));
+        QVERIFY(box.isVisible());
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<bool>("toTheBox");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("closes");
+
+        const Qt::KeyboardModifiers none;
+        QTest::newRow("Enter") << false << Qt::Key_Return << none << true;
+        QTest::newRow("keypad Enter")
+            << false << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << true;
+        QTest::newRow("Esc presses OK") << false << Qt::Key_Escape << none << true;
+        QTest::newRow("Shift+Esc")
+            << false << Qt::Key_Escape << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
+        QTest::newRow("Ctrl+Enter")
+            << false << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+        QTest::newRow("Shift+Enter")
+            << false << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
+        QTest::newRow("Alt+Enter")
+            << false << Qt::Key_Return << Qt::KeyboardModifiers(Qt::AltModifier) << false;
+        QTest::newRow("Ctrl+keypad Enter")
+            << false << Qt::Key_Enter
+            << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::KeypadModifier) << false;
+        QTest::newRow("Esc to the box without focus") << true << Qt::Key_Escape << none << true;
+        QTest::newRow("Shift+Esc to the box without focus")
+            << true << Qt::Key_Escape << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
+    }
+
+    void keys()
+    {
+        QFETCH(bool, toTheBox);
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, closes);
+
+        constexpr int StillOpen = 42;
+        FakeSystem fake;
+        TAboutBox box(fake.services());
+        bool openAfterKey = false;
+        QTimer::singleShot(0, &box, [&] {
+            if (toTheBox)
+                QTest::keyClick(&box, key, modifiers);
+            else
+                QTest::keyClick(box.windowHandle(), key, modifiers);
+            openAfterKey = box.isVisible();
+            if (openAfterKey)
+                box.done(StillOpen);
+        });
+        const int result = box.exec();
+        QCOMPARE(openAfterKey, !closes);
+        QCOMPARE(result, closes ? int(QDialog::Accepted) : StillOpen);
+    }
+
+    void closeBoxCancels()
+    {
+        FakeSystem fake;
+        TAboutBox box(fake.services());
+        QTimer::singleShot(0, &box, [&] { box.windowHandle()->close(); });
+        QCOMPARE(box.exec(), int(QDialog::Rejected));
+        QVERIFY(!box.isVisible());
+    }
+
+    void failingMemoryReadingIsReportedAndTheBoxShown()
+    {
+        FakeSystem fake;
+        fake.memoryFails = true;
+        QString error;
+        const WhenModal<QMessageBox> errorBox([&](QMessageBox &message) {
+            error = message.text();
+            message.button(QMessageBox::Ok)->click();
+        });
+        TAboutBox box(fake.services());
+        QVERIFY(errorBox.seen());
+        QCOMPARE(error, QStringLiteral("Memory status unavailable."));
+        QCOMPARE(box.OS->text(),
+                 QStringLiteral("Linux 6.1 (Build 0: Debian GNU/Linux 12 (bookworm))"));
+        QCOMPARE(box.PhysMem->text(), QStringLiteral("0"));
+        QCOMPARE(rightEdge(box.PhysMem), 261);
+
+        bool shown = false;
+        QTimer::singleShot(0, &box, [&] {
+            shown = box.isVisible();
+            QTest::keyClick(box.windowHandle(), Qt::Key_Return);
+        });
+        QCOMPARE(box.exec(), int(QDialog::Accepted));
+        QVERIFY(shown);
+    }
+
+    void showAboutBoxShowsTheRealSystemModallyAndDestroysTheBox()
+    {
+        QPointer<TAboutBox> shown;
+        Qt::WindowModality modality = Qt::NonModal;
+        QPoint centre;
+        QPoint screenCentre;
+        QString os;
+        QString memory;
+        const WhenModal<TAboutBox> answer([&](TAboutBox &box) {
+            shown = &box;
+            modality = box.windowModality();
+            centre = box.frameGeometry().center();
+            screenCentre = box.screen()->availableGeometry().center();
+            os = box.OS->text();
+            memory = box.PhysMem->text();
+            QTest::keyClick(box.windowHandle(), Qt::Key_Escape);
+        });
+        ShowAboutBox();
+        QVERIFY(answer.seen());
+        QVERIFY(shown.isNull());
+        QCOMPARE(modality, Qt::ApplicationModal);
+        QCOMPARE(centre, screenCentre);
+        QCOMPARE(os, ShowOSVersion(SystemInfo::OsVersion()));
+        QCOMPARE(memory, MemoryText(SystemInfo::TotalPhysicalMemory(), QLatin1Char(',')));
+        qDebug().noquote() << "The box showed:" << os << "|" << memory;
+    }
+};
+
+QTEST_MAIN(AboutTest)
+#include "tst_about.moc"

@@ -1,0 +1,862 @@
+#include "Application.h"
+#include "FileDialogSeam.h"
+#include "TimeLogWriter.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString StartStamp = QStringLiteral("Date: 12/21/99 Time: 9:00:00 AM");
+const QString EndStamp = QStringLiteral("Date: 12/21/99 Time: 10:30:15 AM");
+const QString DefaultName = QStringLiteral("mytimelog.txt");
+const QString DefaultProject = QStringLiteral("My Contract Project");
+const QString DefaultComment = QStringLiteral("ei.: working on the weekend ...");
+
+QWidget *focused()
+{
+    return QApplication::focusWidget();
+}
+
+QStringList names(const char *spaced)
+{
+    return QString::fromLatin1(spaced).split(QLatin1Char(' '));
+}
+
+QString focusedName()
+{
+    return focused() ? focused()->objectName() : QStringLiteral("<none>");
+}
+
+void type(const QString &text)
+{
+    QTest::keyClicks(focused(), text);
+}
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(focused(), key, modifiers);
+}
+
+/// Tabs forward until `target` has the focus, at most once round the dialog.
+bool tabTo(QWidget *target)
+{
+    for (int i = 0; i < 6 && focused() != target; ++i)
+        press(Qt::Key_Tab);
+    return focused() == target;
+}
+
+bool wholeTextSelected(const QLineEdit *field)
+{
+    return field->hasSelectedText() && field->selectedText() == field->text();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<cannot read ") + path.toUtf8() + '>';
+    return file.readAll();
+}
+
+/// QTest::qWaitForWindowActive also counts a window as active while its parent is, which holds
+/// for the dialog the moment it is shown over the main window, before it has the focus.
+bool becomesActive(QWidget *window)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+/// A modal window, a QMessageBox or the dialog itself, may be left up by a failed check;
+/// closing it lets the exec() below it return.
+void closeModalWindows()
+{
+    for (int i = 0; i < 8; ++i) {
+        if (QWidget *window = QApplication::activeModalWidget())
+            window->close();
+    }
+}
+
+} // namespace
+
+class Unit2Test : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> folder;
+    QString previousCurrent;
+    std::unique_ptr<QObject> pending; // owns the pollers of the running test
+    QTimer watchdog;
+    bool stranded = false;
+
+    QString inFolder(const QString &name) const { return QDir(folder->path()).filePath(name); }
+    QStringList filesInFolder() const
+    {
+        return QDir(folder->path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+
+    /// Shows the dialog with the stamps and, inside its exec(), calls `interact` once the dialog
+    /// is the active window. Whatever is still up afterwards is closed, so that a failed check
+    /// cannot leave the test waiting. False if the dialog never became active.
+    bool runModal(TfrmSaveOptions *dialog, const std::function<void()> &interact,
+                  const QString &start = StartStamp, const QString &end = EndStamp)
+    {
+        bool active = false;
+        QTimer::singleShot(0, dialog, [&] {
+            active = becomesActive(dialog);
+            if (active)
+                interact();
+            if (dialog->isVisible())
+                dialog->close();
+        });
+        dialog->ShowSaveOptions(start, end);
+        return active;
+    }
+
+    /// Calls `answer` with the next modal window of type W from inside the exec() that runs it,
+    /// which blocks the caller until the window closes. Polls, since the window may come up
+    /// only after another one has closed; gives up after five seconds. The result tells whether
+    /// the window came.
+    template <typename W> std::shared_ptr<bool> whenModal(std::function<void(W *)> answer)
+    {
+        auto came = std::make_shared<bool>(false);
+        auto *poll = new QTimer(pending.get());
+        const QDeadlineTimer deadline(5000);
+        connect(poll, &QTimer::timeout, poll, [=] {
+            auto *window = qobject_cast<W *>(QApplication::activeModalWidget());
+            if (!window && !deadline.hasExpired())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            if (window) {
+                *came = true;
+                answer(window);
+            }
+        });
+        poll->start(5);
+        return came;
+    }
+
+    /// What a message box showed.
+    struct BoxSeen
+    {
+        QString caption;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        Qt::WindowModality modality = Qt::NonModal;
+    };
+
+    /// Records the next message box into `seen`, then lets `reply` answer it.
+    std::shared_ptr<bool> answerBox(BoxSeen &seen, std::function<void(QMessageBox *)> reply)
+    {
+        return whenModal<QMessageBox>([&seen, reply](QMessageBox *box) {
+            seen.caption = box->windowTitle();
+            seen.text = box->text();
+            seen.icon = box->icon();
+            seen.buttons = box->standardButtons();
+            seen.defaultButton = box->standardButton(box->defaultButton());
+            seen.modality = box->windowModality();
+            reply(box);
+        });
+    }
+
+    static void clickButton(QMessageBox *box, QMessageBox::StandardButton which)
+    {
+        box->button(which)->click();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        watchdog.setSingleShot(true);
+        watchdog.setInterval(20000);
+        connect(&watchdog, &QTimer::timeout, this, [this] {
+            stranded = true;
+            closeModalWindows();
+        });
+    }
+
+    void init()
+    {
+        Unit1::stopwatch() = Stopwatch(Unit1::clockTexts());
+        Application::SetTitle(QStringLiteral("Elapsed: 00:01:02"));
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+        previousCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder->path()));
+        pending = std::make_unique<QObject>();
+        stranded = false;
+        watchdog.start();
+    }
+
+    void cleanup()
+    {
+        watchdog.stop();
+        pending.reset();
+        delete Unit2::frmSaveOptions();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fileDialogRunner() = &ExecFileDialog;
+        QDir::setCurrent(previousCurrent);
+        folder.reset();
+        QVERIFY2(!stranded, "a modal window stayed open; the watchdog closed it");
+    }
+
+    void newDialogOpensOnTheFileName()
+    {
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        QCOMPARE(Unit2::frmSaveOptions(), dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Save Options"));
+        QCOMPARE(dialog->size(), QSize(302, 183));
+        QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                           Qt::WindowContextHelpButtonHint)));
+        QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(dialog->font().families(),
+                 QStringList({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")}));
+        QCOMPARE(dialog->font().pixelSize(), 11);
+
+        QCOMPARE(dialog->txtfilename->text(), DefaultName);
+        QCOMPARE(dialog->txtprojectname->text(), DefaultProject);
+        QCOMPARE(dialog->txtcomment->text(), DefaultComment);
+        QVERIFY(dialog->BitBtn1->isDefault());
+        QVERIFY(!dialog->BitBtn1->isEnabled());
+
+        QVERIFY(runModal(dialog, [&] {
+            QCOMPARE(focused(), dialog->txtfilename);
+            QVERIFY(wholeTextSelected(dialog->txtfilename));
+            QCOMPARE(dialog->lblStart->text(), QStringLiteral("Started: ") + StartStamp);
+            QCOMPARE(dialog->lblEnd->text(), QStringLiteral("Ended: ") + EndStamp);
+            // Sized to the stamps, which are far longer than the layout's texts.
+            for (QLabel *label : {dialog->lblStart, dialog->lblEnd})
+                QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+        }));
+    }
+
+    void saveGlyphsShowThroughTheirBackground()
+    {
+        const QIcon glyph = Unit2::CreateSaveOptions()->BitBtn1->icon();
+        const QImage normal = glyph.pixmap(QSize(18, 18), 1.0, QIcon::Normal).toImage();
+        const QImage disabled = glyph.pixmap(QSize(18, 18), 1.0, QIcon::Disabled).toImage();
+        QCOMPARE(normal.size(), QSize(18, 18));
+        QCOMPARE(disabled.size(), QSize(18, 18));
+        // (0, 17) is background; (7, 14) is the tip of the check, whose outline is hollow
+        // inside: (8, 14) when disabled.
+        QCOMPARE(normal.pixelColor(0, 17).alpha(), 0);
+        QCOMPARE(disabled.pixelColor(0, 17).alpha(), 0);
+        QCOMPARE(normal.pixelColor(7, 14), QColor(0x00, 0x80, 0x00));
+        QCOMPARE(disabled.pixelColor(7, 14), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(disabled.pixelColor(8, 14).alpha(), 0);
+        QCOMPARE(disabled.pixelColor(9, 14), QColor(0xFF, 0xFF, 0xFF));
+    }
+
+    void editingTheFileName_data()
+    {
+        QTest::addColumn<QTestEventList>("events");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("saveEnabled");
+
+        const auto keys =
+            [](std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> list) {
+                QTestEventList events;
+                for (const auto &[key, modifiers] : list)
+                    events.addKeyClick(key, modifiers);
+                return events;
+            };
+        const Qt::KeyboardModifiers none = Qt::NoModifier;
+        const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+
+        // clang-format off
+        QTest::newRow("a typed character replaces the selected name")
+                                                                 << keys({{Qt::Key_A, none}}) << "a" << true;
+        QTest::newRow("deleting that character leaves no name")  << keys({{Qt::Key_A, none}, {Qt::Key_Backspace, none}})
+                                                                 << "" << false;
+        QTest::newRow("Delete on the selected name")             << keys({{Qt::Key_Delete, none}}) << "" << false;
+        QTest::newRow("a blank is a name")                       << keys({{Qt::Key_Space, none}}) << " " << true;
+        QTest::newRow("cutting the whole name")                  << keys({{Qt::Key_X, ctrl}}) << "" << false;
+        QTest::newRow("pasting it back")                         << keys({{Qt::Key_X, ctrl}, {Qt::Key_V, ctrl}})
+                                                                 << DefaultName << true;
+        QTest::newRow("undoing the deletion")                    << keys({{Qt::Key_Delete, none}, {Qt::Key_Z, ctrl}})
+                                                                 << DefaultName << true;
+        QTest::newRow("moving the caret is no change")           << keys({{Qt::Key_End, none}, {Qt::Key_Home, none}})
+                                                                 << DefaultName << false;
+        // clang-format on
+    }
+
+    void editingTheFileName()
+    {
+        QFETCH(QTestEventList, events);
+        QFETCH(QString, text);
+        QFETCH(bool, saveEnabled);
+
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        QVERIFY(runModal(dialog, [&] {
+            QCOMPARE(focused(), dialog->txtfilename);
+            events.simulate(dialog->txtfilename);
+            QCOMPARE(dialog->txtfilename->text(), text);
+            QCOMPARE(dialog->BitBtn1->isEnabled(), saveEnabled);
+        }));
+    }
+
+    void clickPlacesTheCaret()
+    {
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        QVERIFY(runModal(dialog, [&] {
+            QLineEdit *name = dialog->txtfilename;
+            QTest::mouseClick(name, Qt::LeftButton, {},
+                              QPoint(name->width() - 4, name->height() / 2));
+            QVERIFY(!name->hasSelectedText());
+            QCOMPARE(name->cursorPosition(), DefaultName.size());
+            type(QStringLiteral("x"));
+            QCOMPARE(name->text(), DefaultName + QLatin1Char('x'));
+            press(Qt::Key_Backspace);
+            QCOMPARE(name->text(), DefaultName);
+            QVERIFY(dialog->BitBtn1->isEnabled());
+
+            // Into another field by a click: the caret goes where the click was, nothing selected.
+            QLineEdit *comment = dialog->txtcomment;
+            const int middle = comment->fontMetrics().horizontalAdvance(DefaultComment) / 2;
+            QTest::mouseClick(comment, Qt::LeftButton, {}, QPoint(middle, comment->height() / 2));
+            QCOMPARE(focused(), comment);
+            QVERIFY(!comment->hasSelectedText());
+            QVERIFY(comment->cursorPosition() > 0);
+            QVERIFY(comment->cursorPosition() < DefaultComment.size());
+        }));
+    }
+
+    void tabOrder_data()
+    {
+        QTest::addColumn<bool>("saveEnabled");
+        QTest::addColumn<bool>("backwards");
+        QTest::addColumn<QStringList>("visits");
+
+        // clang-format off
+        QTest::newRow("Tab, Save disabled")       << false << false
+            << names("Button1 txtprojectname txtcomment txtfilename");
+        QTest::newRow("Tab, Save enabled")        << true  << false
+            << names("Button1 txtprojectname txtcomment BitBtn1 txtfilename");
+        QTest::newRow("Shift+Tab, Save disabled") << false << true
+            << names("txtcomment txtprojectname Button1 txtfilename");
+        QTest::newRow("Shift+Tab, Save enabled")  << true  << true
+            << names("BitBtn1 txtcomment txtprojectname Button1 txtfilename");
+        // clang-format on
+    }
+
+    void tabOrder()
+    {
+        QFETCH(bool, saveEnabled);
+        QFETCH(bool, backwards);
+        QFETCH(QStringList, visits);
+
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        if (saveEnabled)
+            dialog->txtfilename->setText(QStringLiteral("tabbing.txt"));
+        QCOMPARE(dialog->BitBtn1->isEnabled(), saveEnabled);
+        QVERIFY(runModal(dialog, [&] {
+            QCOMPARE(focused(), dialog->txtfilename);
+            QStringList seen;
+            for (int i = 0; i < visits.size(); ++i) {
+                if (backwards)
+                    press(Qt::Key_Backtab, Qt::ShiftModifier);
+                else
+                    press(Qt::Key_Tab);
+                QString visit = focusedName();
+                // A text field entered by the keyboard has its whole text selected.
+                if (auto *field = qobject_cast<QLineEdit *>(focused());
+                    field && !wholeTextSelected(field))
+                    visit += QStringLiteral(" (not all selected)");
+                seen << visit;
+            }
+            QCOMPARE(seen, visits);
+        }));
+    }
+
+    void enterInATextField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("nameChanged");
+
+        for (const char *field : {"txtfilename", "txtprojectname", "txtcomment"}) {
+            QTest::addRow("%s, name unchanged: nothing saved", field)
+                << QString::fromLatin1(field) << false;
+            QTest::addRow("%s, name changed: saved", field) << QString::fromLatin1(field) << true;
+        }
+    }
+
+    void enterInATextField()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, nameChanged);
+
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        bool stillOpen = true;
+        QVERIFY(runModal(dialog, [&] {
+            if (nameChanged)
+                type(QStringLiteral("entered.txt"));
+            QVERIFY(tabTo(dialog->findChild<QLineEdit *>(field)));
+            press(Qt::Key_Return);
+            stillOpen = dialog->isVisible();
+        }));
+        QCOMPARE(stillOpen, !nameChanged);
+        QCOMPARE(Unit1::stopwatch().savedLogCount(), nameChanged ? 1 : 0);
+        QCOMPARE(filesInFolder(), nameChanged ? names("entered.txt") : QStringList());
+    }
+
+    void escapeKeepsItOpenCloseBoxSavesNothing()
+    {
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        QVERIFY(runModal(dialog, [&] {
+            type(QStringLiteral("kept.txt"));
+            QVERIFY(dialog->BitBtn1->isEnabled());
+            for (QWidget *control : {static_cast<QWidget *>(dialog->txtfilename),
+                                     static_cast<QWidget *>(dialog->Button1),
+                                     static_cast<QWidget *>(dialog->txtcomment)}) {
+                QVERIFY(tabTo(control));
+                press(Qt::Key_Escape);
+                QVERIFY2(dialog->isVisible(), qPrintable(control->objectName()));
+            }
+            QCOMPARE(dialog->txtfilename->text(), QStringLiteral("kept.txt"));
+            dialog->close();
+            QVERIFY(!dialog->isVisible());
+        }));
+        QCOMPARE(Unit1::stopwatch().savedLogCount(), 0);
+        QVERIFY(filesInFolder().isEmpty());
+    }
+
+    void showAgainKeepsPlaceAndFocus()
+    {
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        const QPoint screenCentre = dialog->screen()->availableGeometry().center();
+        const QPoint leftAt(17, 23);
+        QVERIFY(runModal(dialog, [&] {
+            QVERIFY((dialog->frameGeometry().center() - screenCentre).manhattanLength() <= 1);
+            // Where a user's drag would leave it: the window system moves it, not the program.
+            dialog->windowHandle()->setFramePosition(leftAt);
+            QTRY_COMPARE(dialog->pos(), leftAt);
+            QVERIFY(tabTo(dialog->txtcomment));
+            type(QStringLiteral("half done"));
+        }));
+        QVERIFY(runModal(
+            dialog,
+            [&] {
+                QCOMPARE(dialog->pos(), leftAt);
+                QCOMPARE(focused(), dialog->txtcomment);
+                QCOMPARE(dialog->txtcomment->text(), QStringLiteral("half done"));
+                QCOMPARE(dialog->lblStart->text(), QStringLiteral("Started: second start"));
+                QCOMPARE(dialog->lblEnd->text(), QStringLiteral("Ended: second stop"));
+            },
+            QStringLiteral("second start"), QStringLiteral("second stop")));
+    }
+
+    void browseProposesTheNextLogName_data()
+    {
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<QString>("proposal");
+
+        QTest::newRow("no log saved yet") << 0 << "0000.txt";
+        QTest::newRow("two logs saved") << 2 << "0002.txt";
+        QTest::newRow("ten logs saved: the prefix stays three zeros") << 10 << "00010.txt";
+    }
+
+    void browseProposesTheNextLogName()
+    {
+        QFETCH(int, saved);
+        QFETCH(QString, proposal);
+
+        for (int i = 0; i < saved; ++i)
+            Unit1::stopwatch().CountSavedLog();
+        QString proposed;
+        QString directory;
+        fileDialogRunner() = [&](QFileDialog &dialog) {
+            proposed = QFileInfo(dialog.selectedFiles().value(0)).fileName();
+            directory = dialog.directory().canonicalPath();
+            return QString();
+        };
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        QVERIFY(runModal(dialog, [&] { QTest::mouseClick(dialog->Button1, Qt::LeftButton); }));
+        QCOMPARE(proposed, proposal);
+        QCOMPARE(directory, QDir(folder->path()).canonicalPath());
+    }
+
+    void browseAnswer_data()
+    {
+        QTest::addColumn<QString>("answer"); // empty: cancelled
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("saveEnabled");
+
+        const QString chosen = QStringLiteral("/var/tmp/logs/chosen.txt");
+        QTest::newRow("cancelled: nothing changes") << QString() << DefaultName << false;
+        QTest::newRow("a chosen path goes into the field") << chosen << chosen << true;
+        QTest::newRow("the name already shown is no change") << DefaultName << DefaultName << false;
+    }
+
+    void browseAnswer()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, text);
+        QFETCH(bool, saveEnabled);
+
+        int asked = 0;
+        fileDialogRunner() = [&](QFileDialog &) {
+            ++asked;
+            return answer;
+        };
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        QVERIFY(runModal(dialog, [&] {
+            QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+            QCOMPARE(asked, 1);
+            QCOMPARE(dialog->txtfilename->text(), text);
+            QCOMPARE(dialog->BitBtn1->isEnabled(), saveEnabled);
+        }));
+        QVERIFY(filesInFolder().isEmpty());
+    }
+
+    void enterOnTheBrowseButtonBrowses()
+    {
+        int asked = 0;
+        fileDialogRunner() = [&](QFileDialog &) {
+            ++asked;
+            return QString();
+        };
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        bool savedAfterwards = false;
+        QVERIFY(runModal(dialog, [&] {
+            type(QStringLiteral("browsed.txt"));
+            QVERIFY(tabTo(dialog->Button1));
+            press(Qt::Key_Return);
+            QCOMPARE(asked, 1);
+            QVERIFY(dialog->isVisible());
+            QVERIFY(filesInFolder().isEmpty());
+            // Away from the browse button, Enter is Save again.
+            QVERIFY(tabTo(dialog->txtprojectname));
+            press(Qt::Key_Return);
+            savedAfterwards = !dialog->isVisible();
+        }));
+        QVERIFY(savedAfterwards);
+        QCOMPARE(asked, 1);
+        QCOMPARE(filesInFolder(), names("browsed.txt"));
+    }
+
+    void browseRunsAFileOpenDialogForANewName()
+    {
+        QString title;
+        QStringList filters;
+        QString selectedFilter;
+        QFileDialog::FileMode mode = QFileDialog::Directory;
+        QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptSave;
+        bool confirmsOverwrite = true;
+        bool readOnly = true;
+        QString suffix = QStringLiteral("<unset>");
+        QString proposed;
+        const auto came = whenModal<QFileDialog>([&](QFileDialog *files) {
+            title = files->windowTitle();
+            filters = files->nameFilters();
+            selectedFilter = files->selectedNameFilter();
+            mode = files->fileMode();
+            acceptMode = files->acceptMode();
+            confirmsOverwrite = !files->testOption(QFileDialog::DontConfirmOverwrite);
+            readOnly = files->testOption(QFileDialog::ReadOnly);
+            suffix = files->defaultSuffix();
+            proposed = files->selectedFiles().value(0);
+            // As the Open button does: the proposed name does not exist yet.
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        QVERIFY(runModal(dialog, [&] {
+            QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+            QVERIFY(*came);
+            QCOMPARE(dialog->txtfilename->text(), QDir::toNativeSeparators(proposed));
+            QVERIFY(dialog->BitBtn1->isEnabled());
+        }));
+        QCOMPARE(title, QStringLiteral("Choose New TimeLog File"));
+        QCOMPARE(filters, QStringList{QStringLiteral("Regular ASCII TXT (*.txt)")});
+        QCOMPARE(selectedFilter, QStringLiteral("Regular ASCII TXT (*.txt)"));
+        QCOMPARE(mode, QFileDialog::AnyFile);
+        QCOMPARE(acceptMode, QFileDialog::AcceptOpen);
+        QVERIFY(!confirmsOverwrite);
+        QVERIFY(!readOnly);
+        QCOMPARE(suffix, QString());
+        QCOMPARE(QFileInfo(proposed).dir().canonicalPath(), QDir(folder->path()).canonicalPath());
+        QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("0000.txt"));
+        QVERIFY(filesInFolder().isEmpty());
+    }
+
+    void saveWritesTheLogAndCloses_data()
+    {
+        QTest::addColumn<QString>("typed"); // {folder} stands for the test's folder
+        QTest::addColumn<QString>("written");
+
+        QTest::newRow("a name relative to the current folder") << "weekend.txt"
+                                                               << "weekend.txt";
+        QTest::newRow("blanks around the name are kept") << " weekend.txt "
+                                                         << " weekend.txt ";
+        QTest::newRow("an absolute path") << "{folder}/logs/weekend.txt"
+                                          << "logs/weekend.txt";
+    }
+
+    void saveWritesTheLogAndCloses()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        typed.replace(QStringLiteral("{folder}"), folder->path());
+        QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("logs")));
+
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        bool closedBySave = false;
+        QVERIFY(runModal(dialog, [&] {
+            type(typed);
+            QVERIFY(tabTo(dialog->txtprojectname));
+            type(QStringLiteral("Night Shift"));
+            press(Qt::Key_Tab);
+            type(QStringLiteral("fixing the build"));
+            // The title as it reads at Save, not when the dialog came up.
+            Application::SetTitle(QStringLiteral("Elapsed: 01:30:15"));
+            QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+            closedBySave = !dialog->isVisible();
+        }));
+        QVERIFY(closedBySave);
+        QCOMPARE(Unit1::stopwatch().savedLogCount(), 1);
+
+        TimeLogRecord expected;
+        expected.fileName = typed;
+        expected.projectName = QStringLiteral("Night Shift");
+        expected.startLine = QStringLiteral("Started: ") + StartStamp;
+        expected.endLine = QStringLiteral("Ended: ") + EndStamp;
+        expected.title = QStringLiteral("Elapsed: 01:30:15");
+        expected.comment = QStringLiteral("fixing the build");
+        QCOMPARE(readAll(inFolder(written)), TimeLogText(expected));
+        const QStringList rest = filesInFolder();
+        QCOMPARE(rest, written.contains(QLatin1Char('/')) ? QStringList() : QStringList{written});
+    }
+
+    void failedSaveShowsTheErrorAndStaysOpen()
+    {
+        const QString missing = inFolder(QStringLiteral("missing/x.txt"));
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        BoxSeen error;
+        std::shared_ptr<bool> came;
+        bool savedOnRetry = false;
+        QVERIFY(runModal(dialog, [&] {
+            type(missing);
+            QVERIFY(tabTo(dialog->txtprojectname));
+            type(QStringLiteral("Kept Project"));
+            came = answerBox(error, [](QMessageBox *box) { clickButton(box, QMessageBox::Ok); });
+            QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+            QVERIFY(*came);
+            QVERIFY(dialog->isVisible());
+            // The offscreen platform activates nothing when the box goes; a window manager would.
+            dialog->activateWindow();
+            QVERIFY(becomesActive(dialog));
+            QCOMPARE(dialog->txtfilename->text(), missing);
+            QCOMPARE(dialog->txtprojectname->text(), QStringLiteral("Kept Project"));
+            QCOMPARE(dialog->txtcomment->text(), DefaultComment);
+            QVERIFY(dialog->BitBtn1->isEnabled());
+            QCOMPARE(Unit1::stopwatch().savedLogCount(), 0);
+
+            // Another try with a name that works.
+            QVERIFY(tabTo(dialog->txtfilename));
+            type(QStringLiteral("retry.txt"));
+            press(Qt::Key_Return);
+            savedOnRetry = !dialog->isVisible();
+        }));
+        QCOMPARE(error.text, QStringLiteral("Cannot create file ") + missing + QLatin1Char('.'));
+        QCOMPARE(error.caption, QStringLiteral("Elapsed: 00:01:02"));
+        QCOMPARE(error.icon, QMessageBox::Critical);
+        QVERIFY(savedOnRetry);
+        QCOMPARE(Unit1::stopwatch().savedLogCount(), 1);
+        QCOMPARE(filesInFolder(), names("retry.txt"));
+    }
+
+    void saveLogStartsFromTheDefaults()
+    {
+        TForm1 form;
+        QPointer<TfrmSaveOptions> first = Unit2::CreateSaveOptions();
+        QVERIFY(runModal(first, [&] {
+            QVERIFY(tabTo(first->txtprojectname));
+            type(QStringLiteral("Other Project"));
+        }));
+        const TfrmSaveOptions *firstAddress = first.data();
+        form.Start1Click();
+        form.Stop1Click();
+
+        TfrmSaveOptions *shown = nullptr;
+        QString project;
+        QString start;
+        QString end;
+        bool saveEnabled = true;
+        const auto came = whenModal<TfrmSaveOptions>([&](TfrmSaveOptions *dialog) {
+            shown = dialog;
+            project = dialog->txtprojectname->text();
+            start = dialog->lblStart->text();
+            end = dialog->lblEnd->text();
+            saveEnabled = dialog->BitBtn1->isEnabled();
+            dialog->close();
+        });
+        form.SaveLog1Click();
+        QVERIFY(*came);
+        QVERIFY(shown != firstAddress);
+        QCOMPARE(Unit2::frmSaveOptions(), shown);
+        QCOMPARE(project, DefaultProject);
+        QVERIFY(!saveEnabled);
+        QCOMPARE(start, QStringLiteral("Started: ") + Unit1::stopwatch().startedAt());
+        QCOMPARE(end, QStringLiteral("Ended: ") + Unit1::stopwatch().stoppedAt());
+        QTRY_VERIFY(first.isNull());
+    }
+
+    void exitYesShowsTheDialogThenEnds_data()
+    {
+        QTest::addColumn<bool>("earlierDialog");
+
+        QTest::newRow("reuses the dialog of the last Save Log") << true;
+        QTest::newRow("creates one when there is none") << false;
+    }
+
+    void exitYesShowsTheDialogThenEnds()
+    {
+        QFETCH(bool, earlierDialog);
+
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QPointer<TfrmSaveOptions> earlier;
+        const QPoint leftAt(40, 50);
+        if (earlierDialog) {
+            earlier = Unit2::CreateSaveOptions();
+            QVERIFY(runModal(earlier, [&] {
+                type(QStringLiteral("exit.txt"));
+                QVERIFY(tabTo(earlier->txtprojectname));
+                type(QStringLiteral("Weekend Job"));
+                earlier->windowHandle()->setFramePosition(leftAt);
+                QTRY_COMPARE(earlier->pos(), leftAt);
+            }));
+        }
+        form.Start1Click();
+        form.Stop1Click();
+
+        BoxSeen question;
+        std::shared_ptr<bool> asked;
+        std::shared_ptr<bool> shownAgain;
+        TfrmSaveOptions *shown = nullptr;
+        QString fileName, project, start, end, focus;
+        QPoint where;
+        bool saveEnabled = false;
+        bool active = false;
+        bool hung = false;
+        QTimer::singleShot(0, &form, [&] {
+            asked =
+                answerBox(question, [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
+            shownAgain = whenModal<TfrmSaveOptions>([&](TfrmSaveOptions *dialog) {
+                active = becomesActive(dialog);
+                shown = dialog;
+                fileName = dialog->txtfilename->text();
+                project = dialog->txtprojectname->text();
+                start = dialog->lblStart->text();
+                end = dialog->lblEnd->text();
+                focus = focusedName();
+                where = dialog->pos();
+                saveEnabled = dialog->BitBtn1->isEnabled();
+                dialog->close();
+            });
+            form.Exit1Click();
+        });
+        QTimer fallback;
+        fallback.setSingleShot(true);
+        connect(&fallback, &QTimer::timeout, this, [&] {
+            hung = true;
+            closeModalWindows();
+            QCoreApplication::exit(1);
+        });
+        fallback.start(10000);
+        const int exitCode = QCoreApplication::exec();
+        fallback.stop();
+
+        QVERIFY(!hung);
+        QCOMPARE(exitCode, 0);
+        QVERIFY(*asked);
+        QVERIFY(*shownAgain);
+        QVERIFY(active);
+        QCOMPARE(Unit2::frmSaveOptions(), shown);
+        QCOMPARE(start, QStringLiteral("Started: ") + Unit1::stopwatch().startedAt());
+        QCOMPARE(end, QStringLiteral("Ended: ") + Unit1::stopwatch().stoppedAt());
+        if (earlierDialog) {
+            QCOMPARE(shown, earlier.data());
+            QCOMPARE(fileName, QStringLiteral("exit.txt"));
+            QCOMPARE(project, QStringLiteral("Weekend Job"));
+            QVERIFY(saveEnabled);
+            QCOMPARE(focus, QStringLiteral("txtprojectname"));
+            QCOMPARE(where, leftAt);
+        } else {
+            QCOMPARE(fileName, DefaultName);
+            QCOMPARE(project, DefaultProject);
+            QVERIFY(!saveEnabled);
+            QCOMPARE(focus, QStringLiteral("txtfilename"));
+        }
+        QVERIFY(filesInFolder().isEmpty());
+        QCOMPARE(Unit1::stopwatch().savedLogCount(), 0);
+    }
+
+    void exitNoEndsAtOnce()
+    {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        BoxSeen question;
+        std::shared_ptr<bool> asked;
+        bool dialogCame = false;
+        bool hung = false;
+        QTimer::singleShot(0, &form, [&] {
+            asked =
+                answerBox(question, [](QMessageBox *box) { clickButton(box, QMessageBox::No); });
+            form.Exit1Click();
+            dialogCame = Unit2::frmSaveOptions() != nullptr;
+        });
+        QTimer fallback;
+        fallback.setSingleShot(true);
+        connect(&fallback, &QTimer::timeout, this, [&] {
+            hung = true;
+            closeModalWindows();
+            QCoreApplication::exit(1);
+        });
+        fallback.start(10000);
+        const int exitCode = QCoreApplication::exec();
+        fallback.stop();
+
+        QVERIFY(!hung);
+        QCOMPARE(exitCode, 0);
+        QVERIFY(*asked);
+        QCOMPARE(question.text,
+                 QStringLiteral("Would you like to save a log file before you exit?"));
+        QCOMPARE(question.caption, QStringLiteral("Save Log"));
+        QCOMPARE(question.icon, QMessageBox::Question);
+        QCOMPARE(question.buttons.toInt(), (QMessageBox::Yes | QMessageBox::No).toInt());
+        QCOMPARE(question.defaultButton, QMessageBox::Yes);
+        QCOMPARE(question.modality, Qt::ApplicationModal);
+        QVERIFY(!dialogCame);
+        QVERIFY(filesInFolder().isEmpty());
+    }
+};
+
+QTEST_MAIN(Unit2Test)
+#include "tst_unit2.moc"

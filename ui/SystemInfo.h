@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+/// The operating system's version in the terms of the Windows version query. Every member
+/// starts at the value of a failed query.
+struct OsVersionInfo
+{
+    /// 1: the Windows 95 family, 2: the Windows NT family; any other value names no family.
+    int platformId = 0;
+    int major = 0;
+    int minor = 0;
+    quint32 build = 0;
+    /// The service pack, or what stands in for it on another system.
+    QString servicePack;
+    /// The name of a system that is not Windows; empty: the name follows from platformId.
+    QString name;
+};
+
+/// What the About box reads of the machine it runs on.
+namespace SystemInfo {
+
+/// The running system's version, read on the first call and kept for the rest of the run, so
+/// the program calls it at start-up. A reading that fails gives the failed-query values.
+const OsVersionInfo &OsVersion();
+
+/// The version of a system that reports itself as uname does: its kernel's name and release
+/// ("6.1.0-18-amd64" gives 6, 1 and build 0), with the distribution's name in place of the
+/// service pack. No name, or a release that does not start "major.minor", is a failed reading.
+OsVersionInfo KernelVersion(const QString &kernelName, const QString &release,
+                            const QString &distribution);
+
+/// The total physical memory in bytes, read afresh at every call. Throws AppError when the
+/// system cannot tell.
+quint64 TotalPhysicalMemory();
+
+} // namespace SystemInfo
