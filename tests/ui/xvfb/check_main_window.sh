@@ -27,6 +27,22 @@ check "window is 302 wide (was $width)" test "$width" -eq 302
 top=$((height - 164))
 check "menu bar above a 164-pixel client area (menu bar $top)" test "$top" -gt 10
 
+check_log() {
+  local file=$1 rule='-========================================-' stamp
+  stamp='Date: [0-9]{1,2}/[0-9]{1,2}/[0-9]{2} Time: [0-9]{1,2}:[0-9]{2}:[0-9]{2} (AM|PM)'
+  mapfile -t lines < <(sed 's/\r$//' "$file")
+  [ "$(tail -c 2 "$file" | od -An -tx1 | tr -d ' ')" = 0d0a ] || { echo "  no CR LF at the end"; return 1; }
+  [ "$(grep -c $'\r$' "$file")" -eq 11 ] && [ "${#lines[@]}" -eq 11 ] || { echo "  not 11 CR LF lines"; return 1; }
+  [ "${lines[0]}" = "$rule" ] && [ "${lines[3]}" = "$rule" ] && [ "${lines[7]}" = "$rule" ] &&
+    [ "${lines[1]}" = '-====== Tolvanic Stopwatch TimeLog ======-' ] &&
+    [[ ${lines[2]} =~ ^-======\ .+\ ======-$ ]] &&
+    [ "${lines[4]}" = 'Project Name: My Contract Project' ] &&
+    [[ ${lines[5]} =~ ^Started:\ $stamp$ ]] && [[ ${lines[6]} =~ ^Ended:\ $stamp$ ]] &&
+    [[ ${lines[8]} =~ ^Total\ Time\ \(hh:mm:ss\)\ Elapsed:\ [0-9]{2}:[0-9]{2}:[0-9]{2}$ ]] &&
+    [ "${lines[9]}" = 'Comment: ei.: working on the weekend ...' ] &&
+    [ "${lines[10]}" = '-============== End of Log ==============-' ] || { cat -A "$file"; return 1; }
+}
+
 check_pixel() {
   local what=$1 x=$2 y=$3 want=$4 got
   got=$(pixel "$id" "$x" $((top + y)))
@@ -63,5 +79,44 @@ check "title while minimized is the count" wait_for_text "$id" WM_NAME 3 '^Elaps
 check "icon name goes on counting" wait_for_text "$id" _NET_WM_ICON_NAME 3 '^Elapsed: 00:00:0[2-5]$'
 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowmap "$id"
 check "restored, the title is the clock again" wait_for_text "$id" WM_NAME 2 '^[A-Z][a-z]+day: '
+
+# Save Log: a new dialog with the name selected, so typing replaces it; Enter saves.
+xdotool key --window "$id" ctrl+s
+dialog=$(wait_for_window_named '^Save Options$') || dialog=
+check "Ctrl+S opens Save Options" test -n "$dialog"
+if [ -n "$dialog" ]; then
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+  # Typed through XTEST into the focused window, as a keyboard would.
+  xdotool type --delay 20 'saved.log'
+  xdotool key Return
+  check "the dialog closes after saving" wait_gone "$dialog" 3
+  check "the log is written in the working folder" test -f "$workdir/saved.log"
+  check "the log is the eleven-line report" check_log "$workdir/saved.log"
+fi
+
+# About: F1 shows it over the main window, Esc closes it.
+xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+xdotool key --window "$id" F1
+about=$(wait_for_window_named '^About Tolvanic Stopwatch$') || about=
+check "F1 opens the About box" test -n "$about"
+if [ -n "$about" ]; then
+  size=$(xwininfo -id "$about" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }')
+  check "About box is 282x206 (was $size)" test "$size" = 282x206
+  xdotool windowactivate --sync "$about" >/dev/null 2>&1 || true
+  xdotool key Escape
+  check "Esc closes the About box" wait_gone "$about" 3
+fi
+
+# Exit, No: the program ends at once and writes nothing more.
+xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+xdotool key --window "$id" ctrl+x
+question=$(wait_for_window_named '^Save Log$') || question=
+check "Ctrl+X asks whether to save" test -n "$question"
+if [ -n "$question" ]; then
+  xdotool windowactivate --sync "$question" >/dev/null 2>&1 || true
+  xdotool key alt+n
+  check "No ends the program" wait_exit "$APP_PID" 3
+  check "and writes no other file" test "$(ls "$workdir" | grep -vc '^program.log$')" -eq 1
+fi
 
 report

@@ -44,6 +44,36 @@ wait_for_window() {
   return 1
 }
 
+# A mapped window whose title matches the extended regex $1.
+wait_for_window_named() {
+  local pattern=$1 id
+  for _ in $(seq 100); do
+    for id in $(xdotool search --onlyvisible --name "$pattern" 2>/dev/null); do
+      [[ $(x_text "$id" WM_NAME) =~ $pattern ]] && { echo "$id"; return 0; }
+    done
+    sleep 0.05
+  done
+  return 1
+}
+
+# Waits up to $2 seconds until window $1 is no longer mapped.
+wait_gone() {
+  for _ in $(seq $(($2 * 20))); do
+    xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Waits up to $2 seconds until process $1 has ended.
+wait_exit() {
+  for _ in $(seq $(($2 * 20))); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # A text property of a window, without its type and quotes.
 x_text() {
   xprop -id "$1" "$2" 2>/dev/null | sed -n 's/^[^=]*= "\(.*\)"$/\1/p'
