@@ -26,6 +26,16 @@ start_app() { # program -> APP_PID, APP_WINDOW
   APP_PID=$!
   APP_WINDOW=$(wait_for_window "$(basename "$1")")
 }
+# Starts the count with S once the window takes input; the baseline counts by itself.
+press_start() {
+  xdotool windowactivate --sync "$APP_WINDOW" >/dev/null 2>&1 || true
+  xdotool key --window "$APP_WINDOW" s
+  if [ "$1" = "$ours" ]; then
+    wait_for_text "$APP_WINDOW" _NET_WM_ICON_NAME 3 '^Elapsed: 00:00:0[1-3]$' >/dev/null ||
+      { echo "the stopwatch did not start" >&2; exit 1; }
+  fi
+}
+
 stop_app() {
   [ -n "${APP_PID:-}" ] || return 0
   kill "$APP_PID" 2>/dev/null || true
@@ -53,8 +63,10 @@ threads_sum() { # pid field: a field of /proc/PID/task/*/status, summed over thr
   cat /proc/"$1"/task/*/status | awk -v f="$2:" '$1 == f { s += $2 } END { print s }'
 }
 
+# CPU time of every thread in nanoseconds from the scheduler, finer than the clock ticks of
+# /proc/PID/stat, which would count a quiet process in hundredths of a second.
 cpu_seconds() {
-  awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) / hz }' /proc/"$1"/stat
+  cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%.4f\n", s / 1e9 }'
 }
 
 # Peak RSS and PSS (MB) after 10 s, then CPU seconds and voluntary context switches per second
@@ -62,8 +74,8 @@ cpu_seconds() {
 footprint() {
   local program=$1 c0 c1 s0 s1 rss pss
   start_app "$program"
-  xdotool key --window "$APP_WINDOW" s
-  sleep 10
+  press_start "$program"
+  sleep 9
   rss=$(awk '/^VmHWM:/ { print $2 / 1024 }' /proc/"$APP_PID"/status)
   pss=$(awk '/^Pss:/ { print $2 / 1024 }' /proc/"$APP_PID"/smaps_rollup)
   c0=$(cpu_seconds "$APP_PID")
@@ -79,13 +91,14 @@ footprint() {
 timekeeping() {
   local t0 shown elapsed count
   start_app "$ours"
-  xdotool key --window "$APP_WINDOW" s
+  xdotool windowactivate --sync "$APP_WINDOW" >/dev/null 2>&1 || true
   t0=$(monotonic)
+  xdotool key --window "$APP_WINDOW" s
   sleep 120.5
   shown=$(x_text "$APP_WINDOW" _NET_WM_ICON_NAME)
   elapsed=$(calc "$(monotonic) - $t0")
   stop_app
-  count=$(awk -F'[ :]' '{ print $2 * 3600 + $3 * 60 + $4 }' <<<"$shown")
+  count=$(awk -F'[: ]+' '{ print $2 * 3600 + $3 * 60 + $4 }' <<<"$shown")
   echo "$(printf '%.0f' "$(calc "$elapsed - 0.5")") $count"
 }
 

@@ -1,5 +1,6 @@
 #include "About.h"
 
+#include "Application.h"
 #include "ControlSurface.h"
 #include "ErrorBox.h"
 #include "Fonts.h"
@@ -10,7 +11,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QUrl>
 
 namespace {
@@ -185,11 +185,7 @@ void TAboutBox::FormMouseMove()
 
 void TAboutBox::showEvent(QShowEvent *event)
 {
-    if (const QScreen *where = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(where->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    Application::CentreOnScreen(*this);
     QDialog::showEvent(event);
 }
 

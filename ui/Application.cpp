@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -52,6 +53,15 @@ void SetMainWindow(QWidget *window)
 QWidget *MainWindow()
 {
     return mainWindow();
+}
+
+void CentreOnScreen(QWidget &window)
+{
+    if (const QScreen *where = window.screen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(where->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
 }
 
 void Minimize()

@@ -18,6 +18,10 @@ void SetTitle(const QString &title);
 void SetMainWindow(QWidget *window);
 QWidget *MainWindow();
 
+/// Centres a window on its screen's work area. Before the window manager has framed it, the
+/// frame is not known yet, so the client area is centred.
+void CentreOnScreen(QWidget &window);
+
 /// Minimizes the main window unless it is minimized already.
 void Minimize();
 /// Ends the message loop; the program then exits.

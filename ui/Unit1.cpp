@@ -13,7 +13,6 @@
 #include <QIcon>
 #include <QLayout>
 #include <QMenuBar>
-#include <QScreen>
 #include <QTimer>
 
 namespace Unit1 {
@@ -396,11 +395,7 @@ void TForm1::showEvent(QShowEvent *event)
 {
     if (!m_centred && !isMinimized()) {
         m_centred = true;
-        if (const QScreen *where = screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(where->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        Application::CentreOnScreen(*this);
     }
     QMainWindow::showEvent(event);
 }

@@ -18,7 +18,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 
 #include <type_traits>
 #include <variant>
@@ -229,11 +228,7 @@ void TfrmSaveOptions::showEvent(QShowEvent *event)
     // it again at every show, so it comes back where the user left it.
     if (!m_placed) {
         m_placed = true;
-        if (const QScreen *where = screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(where->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        Application::CentreOnScreen(*this);
     }
     QDialog::showEvent(event);
 }

@@ -12,8 +12,7 @@ QString hourPattern(const RegionalSettings &s)
     if (s.clock24Hour)
         return s.hourLeadingZero ? QStringLiteral("([01][0-9]|2[0-3])")
                                  : QStringLiteral("([0-9]|1[0-9]|2[0-3])");
-    return s.hourLeadingZero ? QStringLiteral("(0[1-9]|1[0-2])")
-                             : QStringLiteral("([1-9]|1[0-2])");
+    return s.hourLeadingZero ? QStringLiteral("(0[1-9]|1[0-2])") : QStringLiteral("([1-9]|1[0-2])");
 }
 
 /// The time text as it must look under the settings, whatever builds it.
@@ -24,13 +23,11 @@ QRegularExpression timeShape(const RegionalSettings &s, const QTime &time)
                           QStringLiteral("[0-5][0-9]");
     if (s.clock24Hour)
         return QRegularExpression(QStringLiteral("^") + clock + QStringLiteral("$"));
-    const QString designator =
-        QRegularExpression::escape(time.hour() < 12 ? s.amText : s.pmText);
-    return QRegularExpression(s.designatorFirst
-                                  ? QStringLiteral("^") + designator + QStringLiteral(" ") + clock +
-                                        QStringLiteral("$")
-                                  : QStringLiteral("^") + clock + QStringLiteral(" ") + designator +
-                                        QStringLiteral("$"));
+    const QString designator = QRegularExpression::escape(time.hour() < 12 ? s.amText : s.pmText);
+    return QRegularExpression(
+        s.designatorFirst
+            ? QStringLiteral("^") + designator + QStringLiteral(" ") + clock + QStringLiteral("$")
+            : QStringLiteral("^") + clock + QStringLiteral(" ") + designator + QStringLiteral("$"));
 }
 
 } // namespace
@@ -42,8 +39,8 @@ class EveryLocaleTest : public QObject
 private Q_SLOTS:
     void textsAreWellFormed()
     {
-        const QList<QLocale> locales =
-            QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+        const QList<QLocale> locales = QLocale::matchingLocales(
+            QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
         QVERIFY(locales.size() > 300);
         const QList<QTime> times{QTime(0, 30, 15), QTime(9, 5, 7), QTime(12, 30, 15),
                                  QTime(13, 30, 15), QTime(23, 59, 59)};
@@ -74,9 +71,10 @@ private Q_SLOTS:
             }
 
             for (const QDate &date : dates) {
-                const QString expected = locale.language() == QLocale::C
-                                             ? date.toString(QStringLiteral("M/d/yy"))
-                                             : date.toString(locale.dateFormat(QLocale::ShortFormat));
+                const QString expected =
+                    locale.language() == QLocale::C
+                        ? date.toString(QStringLiteral("M/d/yy"))
+                        : date.toString(locale.dateFormat(QLocale::ShortFormat));
                 QVERIFY2(texts.DateText(date) == expected,
                          qPrintable(name + QStringLiteral(": ") + texts.DateText(date) +
                                     QStringLiteral(" is not ") + expected));

@@ -95,6 +95,23 @@ void closeModalWindows()
     }
 }
 
+/// Runs the event loop until the program ends it and returns its exit code; a program that
+/// does not end within 10 s has its windows closed and fails with -1.
+int runUntilTheProgramEnds()
+{
+    bool hung = false;
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, &fallback, [&hung] {
+        hung = true;
+        closeModalWindows();
+        QCoreApplication::exit(1);
+    });
+    fallback.start(10000);
+    const int exitCode = QCoreApplication::exec();
+    return hung ? -1 : exitCode;
+}
+
 } // namespace
 
 class Unit2Test : public QObject
@@ -762,7 +779,6 @@ private Q_SLOTS:
         QPoint where;
         bool saveEnabled = false;
         bool active = false;
-        bool hung = false;
         QTimer::singleShot(0, &form, [&] {
             asked =
                 answerBox(question, [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
@@ -780,19 +796,7 @@ private Q_SLOTS:
             });
             form.Exit1Click();
         });
-        QTimer fallback;
-        fallback.setSingleShot(true);
-        connect(&fallback, &QTimer::timeout, this, [&] {
-            hung = true;
-            closeModalWindows();
-            QCoreApplication::exit(1);
-        });
-        fallback.start(10000);
-        const int exitCode = QCoreApplication::exec();
-        fallback.stop();
-
-        QVERIFY(!hung);
-        QCOMPARE(exitCode, 0);
+        QCOMPARE(runUntilTheProgramEnds(), 0);
         QVERIFY(*asked);
         QVERIFY(*shownAgain);
         QVERIFY(active);
@@ -825,26 +829,13 @@ private Q_SLOTS:
         BoxSeen question;
         std::shared_ptr<bool> asked;
         bool dialogCame = false;
-        bool hung = false;
         QTimer::singleShot(0, &form, [&] {
             asked =
                 answerBox(question, [](QMessageBox *box) { clickButton(box, QMessageBox::No); });
             form.Exit1Click();
             dialogCame = Unit2::frmSaveOptions() != nullptr;
         });
-        QTimer fallback;
-        fallback.setSingleShot(true);
-        connect(&fallback, &QTimer::timeout, this, [&] {
-            hung = true;
-            closeModalWindows();
-            QCoreApplication::exit(1);
-        });
-        fallback.start(10000);
-        const int exitCode = QCoreApplication::exec();
-        fallback.stop();
-
-        QVERIFY(!hung);
-        QCOMPARE(exitCode, 0);
+        QCOMPARE(runUntilTheProgramEnds(), 0);
         QVERIFY(*asked);
         QCOMPARE(question.text,
                  QStringLiteral("Would you like to save a log file before you exit?"));
