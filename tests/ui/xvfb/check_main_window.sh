@@ -114,9 +114,25 @@ question=$(wait_for_window_named '^Save Log$') || question=
 check "Ctrl+X asks whether to save" test -n "$question"
 if [ -n "$question" ]; then
   xdotool windowactivate --sync "$question" >/dev/null 2>&1 || true
+  files=$(ls "$workdir")
   xdotool key alt+n
   check "No ends the program" wait_exit "$APP_PID" 3
-  check "and writes no other file" test "$(ls "$workdir" | grep -vc '^program.log$')" -eq 1
+  check "and writes no other file" test "$(ls "$workdir")" = "$files"
+fi
+
+# Closing the window while counting ends the program at once, without a question.
+LANG=en_US.UTF-8 "$program" >"$workdir/program.log" 2>&1 &
+APP_PID=$!
+id=$(wait_for_window tolvanic-stopwatch) || id=
+check "started again" test -n "$id"
+if [ -n "$id" ]; then
+  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+  files=$(ls "$workdir")
+  xdotool key s
+  wait_for_text "$id" _NET_WM_ICON_NAME 3 '^Elapsed: 00:00:0[1-3]$' >/dev/null || true
+  xdotool key alt+F4 # the window manager's Close
+  check "Alt+F4 while counting ends the program" wait_exit "$APP_PID" 3
+  check "without asking or writing" test "$(ls "$workdir")" = "$files"
 fi
 
 report
