@@ -8,7 +8,6 @@
 #include "Unit1.h"
 
 #include <QDesktopServices>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QUrl>
@@ -139,13 +138,13 @@ void TAboutBox::createControls()
     Label1->onClick = [this] { Label1Click(); };
     Label1->onMouseMove = [this] { Label1MouseMove(); };
 
-    OKButton = new QPushButton(QStringLiteral("OK"), m_surface);
+    // On the box itself, over the black client area: it keeps the application's palette, so
+    // its outline shows, and the style's cache of button faces serves every box. (A palette
+    // made for each box would be a new one to the cache, which would keep a face per box.)
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setGeometry(188, 167, 75, 25);
-    // A standard button face: the black window colour would hide its outline.
-    QPalette plain = OKButton->palette();
-    plain.setColor(QPalette::Window, QGuiApplication::palette().color(QPalette::Window));
-    OKButton->setPalette(plain);
+    OKButton->raise();
     OKButton->setDefault(true);
     OKButton->installEventFilter(this);
     connect(OKButton, &QPushButton::clicked, this, &TAboutBox::accept);

@@ -76,6 +76,21 @@ QPixmap loadGlyph(const QString &path)
     return QPixmap::fromImage(image);
 }
 
+/// One glyph for every dialog: the style caches what it draws of an icon under the icon's
+/// identity, so a glyph loaded per dialog would be drawn and kept anew each time.
+const QIcon &saveGlyph()
+{
+    // Never destroyed: pixmaps must not outlive the application object.
+    static const QIcon *const glyph = [] {
+        auto *icon = new QIcon;
+        icon->addPixmap(loadGlyph(QStringLiteral(":/glyphs/save-glyph.xpm")), QIcon::Normal);
+        icon->addPixmap(loadGlyph(QStringLiteral(":/glyphs/save-glyph-disabled.xpm")),
+                        QIcon::Disabled);
+        return icon;
+    }();
+    return *glyph;
+}
+
 } // namespace
 
 TfrmSaveOptions::TfrmSaveOptions(QWidget *parent)
@@ -89,7 +104,6 @@ TfrmSaveOptions::TfrmSaveOptions(QWidget *parent)
     setFont(SansSerifFont(11));
 
     createControls();
-    createOpenDialog();
 }
 
 void TfrmSaveOptions::createControls()
@@ -132,10 +146,7 @@ void TfrmSaveOptions::createControls()
     QWidget::setTabOrder(txtprojectname, txtcomment);
     QWidget::setTabOrder(txtcomment, BitBtn1);
 
-    QIcon glyph;
-    glyph.addPixmap(loadGlyph(QStringLiteral(":/glyphs/save-glyph.xpm")), QIcon::Normal);
-    glyph.addPixmap(loadGlyph(QStringLiteral(":/glyphs/save-glyph-disabled.xpm")), QIcon::Disabled);
-    BitBtn1->setIcon(glyph);
+    BitBtn1->setIcon(saveGlyph());
     BitBtn1->setIconSize(QSize(18, 18));
     BitBtn1->setDefault(true);
     // The default name is only a suggestion: saving takes a change to it first.
@@ -186,6 +197,9 @@ void TfrmSaveOptions::txtfilenameChange()
 
 void TfrmSaveOptions::Button1Click()
 {
+    // Made on the first browse: a file dialog is costly, and most logs are saved without one.
+    if (!OpenDialog1)
+        createOpenDialog();
     OpenDialog1->setDirectory(QDir::currentPath());
     OpenDialog1->selectFile(QStringLiteral("000") +
                             QString::number(Unit1::stopwatch().savedLogCount()) +

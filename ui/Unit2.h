@@ -33,7 +33,7 @@ public:
     QGroupBox *GroupBox3 = nullptr;
     QLineEdit *txtcomment = nullptr;
     QPushButton *BitBtn1 = nullptr;
-    QFileDialog *OpenDialog1 = nullptr;
+    QFileDialog *OpenDialog1 = nullptr; // made on the first browse
 
     /// Puts the stamps into the labels, then shows the dialog modally and returns when it closes.
     /// Everything else stays as the user left it.
