@@ -80,23 +80,26 @@ check "icon name goes on counting" wait_for_text "$id" _NET_WM_ICON_NAME 3 '^Ela
 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowmap "$id"
 check "restored, the title is the clock again" wait_for_text "$id" WM_NAME 2 '^[A-Z][a-z]+day: '
 
-# Save Log: a new dialog with the name selected, so typing replaces it; Enter saves.
-xdotool key --window "$id" ctrl+s
+# Save Log: a new dialog with the name selected, so typing replaces it; Enter saves. From here
+# on keys go through XTEST to the focused window, as a keyboard's do.
+xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+xdotool key ctrl+s
 dialog=$(wait_for_window_named '^Save Options$') || dialog=
 check "Ctrl+S opens Save Options" test -n "$dialog"
 if [ -n "$dialog" ]; then
   xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
-  # Typed through XTEST into the focused window, as a keyboard would.
+  check "the dialog takes the keyboard" wait_for_focus "$dialog" 3
   xdotool type --delay 20 'saved.log'
   xdotool key Return
   check "the dialog closes after saving" wait_gone "$dialog" 3
-  check "the log is written in the working folder" test -f "$workdir/saved.log"
+  check "the log is written in the working folder ($(ls "$workdir" | tr '\n' ' '))" \
+    test -f "$workdir/saved.log"
   check "the log is the eleven-line report" check_log "$workdir/saved.log"
 fi
 
 # About: F1 shows it over the main window, Esc closes it.
 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
-xdotool key --window "$id" F1
+xdotool key F1
 about=$(wait_for_window_named '^About Tolvanic Stopwatch$') || about=
 check "F1 opens the About box" test -n "$about"
 if [ -n "$about" ]; then
@@ -109,7 +112,7 @@ fi
 
 # Exit, No: the program ends at once and writes nothing more.
 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
-xdotool key --window "$id" ctrl+x
+xdotool key ctrl+x
 question=$(wait_for_window_named '^Save Log$') || question=
 check "Ctrl+X asks whether to save" test -n "$question"
 if [ -n "$question" ]; then

@@ -56,6 +56,16 @@ wait_for_window_named() {
   return 1
 }
 
+# Waits up to $2 seconds until window $1 has the keyboard focus.
+wait_for_focus() {
+  for _ in $(seq $(($2 * 20))); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.05
+  done
+  echo "  the focus is on $(xdotool getwindowfocus 2>/dev/null), not $1"
+  return 1
+}
+
 # Waits up to $2 seconds until window $1 is no longer mapped.
 wait_gone() {
   for _ in $(seq $(($2 * 20))); do
