@@ -540,6 +540,37 @@ private Q_SLOTS:
         QCOMPARE(shownMeanwhile, QStringLiteral("1000"));
     }
 
+    void countingGoesOnUnderTheDialogsWhileShortcutsRest_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Save Log") << "save";
+        QTest::newRow("About") << "about";
+    }
+    void countingGoesOnUnderTheDialogsWhileShortcutsRest()
+    {
+        QFETCH(QString, command);
+        form->Start1Click();
+        bool sawTick = false;
+        int interval = -1;
+        QTimer::singleShot(0, form.get(), [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget(), 2000);
+            QWidget *dialog = QApplication::activeModalWidget();
+            sawTick = QTest::qWaitFor(
+                [&] { return form->Label3->text() == QLatin1String("00:00:01"); }, 2500);
+            // Esc and R would stop the count if they reached the main window.
+            QTest::keyClick(dialog, Qt::Key_R);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            interval = form->Timer2->interval();
+            dialog->close();
+        });
+        if (command == QLatin1String("save"))
+            form->SaveLog1Click();
+        else
+            form->About1Click();
+        QVERIFY(sawTick);
+        QCOMPARE(interval, 1000);
+    }
+
     void localeChangeReloadsTheSettings()
     {
         // Nothing observable changes unless the environment does; the reload must not throw or
