@@ -80,14 +80,20 @@ check "icon name goes on counting" wait_for_text "$id" _NET_WM_ICON_NAME 3 '^Ela
 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowmap "$id"
 check "restored, the title is the clock again" wait_for_text "$id" WM_NAME 2 '^[A-Z][a-z]+day: '
 
-# Save Log: a new dialog with the name selected, so typing replaces it; Enter saves. From here
-# on keys go through XTEST to the focused window, as a keyboard's do.
-xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
-xdotool key ctrl+s
-dialog=$(wait_for_window_named '^Save Options$') || dialog=
+# From here on keys go through XTEST to the focused window, as a keyboard's do.
+activate() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
+# Presses key $1 in the main window; prints the id of the window titled /$2/ that it opens.
+open_from_main() {
+  activate "$id"
+  xdotool key "$1"
+  wait_for_window_named "$2" || true
+}
+
+# Save Log: a new dialog with the name selected, so typing replaces it; Enter saves.
+dialog=$(open_from_main ctrl+s '^Save Options$')
 check "Ctrl+S opens Save Options" test -n "$dialog"
 if [ -n "$dialog" ]; then
-  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+  activate "$dialog"
   check "the dialog takes the keyboard" wait_for_focus "$dialog" 3
   xdotool type --delay 20 'saved.log'
   xdotool key Return
@@ -98,25 +104,21 @@ if [ -n "$dialog" ]; then
 fi
 
 # About: F1 shows it over the main window, Esc closes it.
-xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
-xdotool key F1
-about=$(wait_for_window_named '^About Tolvanic Stopwatch$') || about=
+about=$(open_from_main F1 '^About Tolvanic Stopwatch$')
 check "F1 opens the About box" test -n "$about"
 if [ -n "$about" ]; then
   size=$(xwininfo -id "$about" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }')
   check "About box is 282x206 (was $size)" test "$size" = 282x206
-  xdotool windowactivate --sync "$about" >/dev/null 2>&1 || true
+  activate "$about"
   xdotool key Escape
   check "Esc closes the About box" wait_gone "$about" 3
 fi
 
 # Exit, No: the program ends at once and writes nothing more.
-xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
-xdotool key ctrl+x
-question=$(wait_for_window_named '^Save Log$') || question=
+question=$(open_from_main ctrl+x '^Save Log$')
 check "Ctrl+X asks whether to save" test -n "$question"
 if [ -n "$question" ]; then
-  xdotool windowactivate --sync "$question" >/dev/null 2>&1 || true
+  activate "$question"
   files=$(ls "$workdir")
   xdotool key alt+n
   check "No ends the program" wait_exit "$APP_PID" 3
