@@ -4,6 +4,7 @@
 #include "ControlSurface.h"
 #include "ErrorBox.h"
 #include "Fonts.h"
+#include "NamedColours.h"
 #include "ProductInfo.h"
 #include "Unit1.h"
 
@@ -14,9 +15,7 @@
 
 namespace {
 
-const QColor Yellow(255, 255, 0);
-const QColor White(255, 255, 255);
-const QColor Aqua(0, 255, 255);
+using namespace NamedColour;
 
 /// The maker's notice, fixed when the program is built.
 const QString NoticeText = QStringLiteral("Copyright (C) Tolvanic. All rights reserved.");

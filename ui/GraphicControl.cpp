@@ -1,6 +1,7 @@
 #include "GraphicControl.h"
 
 #include "ControlSurface.h"
+#include "NamedColours.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -25,7 +26,7 @@ void EllipseShape::paint(QPainter &painter) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(m_pen, 3));
-    painter.setBrush(QColor(128, 128, 128));
+    painter.setBrush(NamedColour::Grey);
     // Pixel edges lie half a pixel off the centres: the ellipse runs through the centres of the
     // pixels 1 in from the rectangle, with the pen centred on that line.
     const QRectF inner = QRectF(bounds()).adjusted(1.5, 1.5, -1.5, -1.5);

@@ -6,6 +6,7 @@
 #include "ControlSurface.h"
 #include "ErrorBox.h"
 #include "Fonts.h"
+#include "NamedColours.h"
 #include "Unit2.h"
 
 #include <QCheckBox>
@@ -34,11 +35,7 @@ Stopwatch &stopwatch()
 
 namespace {
 
-const QColor Yellow(255, 255, 0);
-const QColor Red(255, 0, 0);
-const QColor Lime(0, 255, 0);
-const QColor White(255, 255, 255);
-const QColor Silver(192, 192, 192);
+using namespace NamedColour;
 
 using Handler = void (TForm1::*)();
 
