@@ -17,9 +17,10 @@ export LANG=en_US.UTF-8
 work=$(mktemp -d)
 cd "$work"
 
-calc() { awk "BEGIN { print $1 }"; }
+calc() { awk "BEGIN { print ($1) }"; }
 
-monotonic() { python3 -c 'import time; print(f"{time.monotonic():.3f}")'; }
+# Seconds since boot: a clock that no adjustment of the time of day moves.
+monotonic() { awk '{ print $1 }' /proc/uptime; }
 
 start_app() { # program -> APP_PID, APP_WINDOW
   "$1" >/dev/null 2>&1 &

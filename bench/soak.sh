@@ -15,7 +15,9 @@ export LANG=en_US.UTF-8
 work=$(mktemp -d)
 cd "$work"
 
-monotonic() { python3 -c 'import time; print(f"{time.monotonic():.3f}")'; }
+# Seconds since boot: a clock that no adjustment of the time of day moves.
+monotonic() { awk '{ print $1 }' /proc/uptime; }
+calc() { awk "BEGIN { print ($1) }"; }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' /proc/"$APP_PID"/status; }
 
 "$program" >/dev/null 2>&1 &
@@ -45,19 +47,20 @@ cycle() {
 for _ in 1 2 3; do cycle; done
 rss_start=$(rss_kb)
 cycles=0
-while [ "$(python3 -c "print(int($(monotonic) - $t0 < $seconds - 5))")" = 1 ]; do
+while [ "$(calc "$(monotonic) - $t0 < $seconds - 5")" = 1 ]; do
   cycle
   cycles=$((cycles + 1))
   sleep 1
 done
 rss_end=$(rss_kb)
-until [ "$(python3 -c "print(int($(monotonic) - $t0 >= $seconds + 0.5))")" = 1 ]; do sleep 0.05; done
+until [ "$(calc "$(monotonic) - $t0 >= $seconds + 0.5")" = 1 ]; do sleep 0.05; done
 shown=$(x_text "$id" _NET_WM_ICON_NAME)
-elapsed=$(python3 -c "print(f'{$(monotonic) - $t0:.1f}')")
+elapsed=$(calc "$(monotonic) - $t0")
 count=$(awk -F'[: ]+' '{ print $2 * 3600 + $3 * 60 + $4 }' <<<"$shown")
 
 growth=$(((rss_end - rss_start)))
 echo "soak of $(date -u +%Y-%m-%d): $seconds s, $cycles cycles of Save Options and About"
 echo "  resident memory: $((rss_start / 1024)) MB after warm-up, growth ${growth} kB (goal ≤ 1024 kB)"
 echo "  count '$shown' after $elapsed s of monotonic time (goal: within 1 s)"
-[ "$growth" -le 1024 ] && [ "$(python3 -c "print(int(abs($count - int($elapsed - 0.5)) <= 1))")" = 1 ]
+drift=$(calc "$count - int($elapsed - 0.5)")
+[ "$growth" -le 1024 ] && [ "${drift#-}" -le 1 ]
