@@ -190,20 +190,16 @@ private Q_SLOTS:
 
     void hintsShowAsTooltips_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("Start word") << "start"
-                                    << "Start Stopwatch";
-        QTest::newRow("Start ellipse") << "startshape"
-                                       << "Start Stopwatch";
-        QTest::newRow("Stop") << "stop"
-                              << "Stop Stopwatch";
-        QTest::newRow("Reset") << "reset"
-                               << "Reset Stopwatch";
-        QTest::newRow("display has none") << "display"
-                                          << "";
-        QTest::newRow("background has none") << "background"
-                                             << "";
+        QTest::newRow("Start word") << "start" << "Start Stopwatch";
+        QTest::newRow("Start ellipse") << "startshape" << "Start Stopwatch";
+        QTest::newRow("Stop") << "stop" << "Stop Stopwatch";
+        QTest::newRow("Reset") << "reset" << "Reset Stopwatch";
+        QTest::newRow("display has none") << "display" << "";
+        QTest::newRow("background has none") << "background" << "";
+        // clang-format on
     }
     void hintsShowAsTooltips()
     {
@@ -476,30 +472,21 @@ private Q_SLOTS:
 
     void fullStopRule_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Stream write error"
-                                << "Stream write error.";
-        QTest::newRow("digit") << "mytimelog1"
-                               << "mytimelog1.";
-        QTest::newRow("slash sorts after the stop") << "dir/"
-                                                    << "dir/.";
-        QTest::newRow("full stop") << "Done."
-                                   << "Done.";
-        QTest::newRow("exclamation") << "Oops!"
-                                     << "Oops!";
-        QTest::newRow("parenthesis") << "(x)"
-                                     << "(x)";
-        QTest::newRow("comma") << "a,"
-                               << "a,";
-        QTest::newRow("hyphen") << "a-"
-                                << "a-";
-        QTest::newRow("blank") << "a "
-                               << "a ";
-        QTest::newRow("empty") << ""
-                               << "";
-        QTest::newRow("non-ASCII letter") << "Café"
-                                          << "Café.";
+        QTest::newRow("letter") << "Stream write error" << "Stream write error.";
+        QTest::newRow("digit") << "mytimelog1" << "mytimelog1.";
+        QTest::newRow("slash sorts after the stop") << "dir/" << "dir/.";
+        QTest::newRow("full stop") << "Done." << "Done.";
+        QTest::newRow("exclamation") << "Oops!" << "Oops!";
+        QTest::newRow("parenthesis") << "(x)" << "(x)";
+        QTest::newRow("comma") << "a," << "a,";
+        QTest::newRow("hyphen") << "a-" << "a-";
+        QTest::newRow("blank") << "a " << "a ";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("non-ASCII letter") << "Café" << "Café.";
+        // clang-format on
     }
     void fullStopRule()
     {
