@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  cmake ninja-build g++ qt6-base-dev  # build
+  cmake ninja-build g++ qt6-base-dev libx11-dev  # build
   fonts-liberation2                   # faces metric-compatible with the window fonts
   xvfb openbox xdotool x11-utils imagemagick  # the real-window checks and the screenshot
   desktop-file-utils appstream dpkg-dev       # desktop entry, metainfo and package checks

@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "WindowTitle.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QScreen>
@@ -26,7 +28,7 @@ void applyTitle()
         return;
     window->setWindowIconText(title());
     if (window->isMinimized())
-        window->setWindowTitle(title());
+        WindowTitle::Set(*window, title());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Fonts.h"
 #include "NamedColours.h"
 #include "Unit2.h"
+#include "WindowTitle.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -376,14 +377,14 @@ void TForm1::showCaption(const QString &caption)
 {
     m_caption = caption;
     if (!isMinimized())
-        setWindowTitle(caption);
+        WindowTitle::Set(*this, caption);
 }
 
 void TForm1::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::WindowStateChange) {
         // Taskbars show window titles: while minimized, the title is the application title.
-        setWindowTitle(isMinimized() ? Application::Title() : m_caption);
+        WindowTitle::Set(*this, isMinimized() ? Application::Title() : m_caption);
     }
     QMainWindow::changeEvent(event);
 }

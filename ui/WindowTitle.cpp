@@ -1,0 +1,29 @@
+#include "WindowTitle.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#if defined(TOLVANIC_HAVE_XLIB)
+// Xlib's macros (None, Bool, Status...) clash with Qt's names; it comes after every Qt header.
+#include <X11/Xlib.h>
+#endif
+
+namespace WindowTitle {
+
+void Set(QWidget &window, const QString &title)
+{
+    window.setWindowTitle(title);
+#if defined(TOLVANIC_HAVE_XLIB)
+    // Qt writes the legacy WM_NAME through Xlib and leaves it in Xlib's buffer until some later
+    // request goes out. The window manager then sees two title changes a tick, each a wake-up
+    // of its own, and a window manager that reads only WM_NAME shows the title late.
+    // Other platforms may answer for X11 too (offscreen does, without a display).
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        if (Display *display = x11->display())
+            XFlush(display);
+#endif
+}
+
+} // namespace WindowTitle
