@@ -17,7 +17,7 @@ void Set(QWidget &window, const QString &title)
     // Qt writes the legacy WM_NAME through Xlib and leaves it in Xlib's buffer until some later
     // request goes out. The window manager then sees two title changes a tick, each a wake-up
     // of its own, and a window manager that reads only WM_NAME shows the title late.
-    // Other platforms may answer for X11 too (offscreen does, without a display).
+    // The platform is asked by name: offscreen answers for X11 too, without a display.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
