@@ -7,11 +7,11 @@
 #include "TimeLogWriter.h"
 #include "Unit1.h"
 
+#include <QBitmap>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QIcon>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,19 +61,13 @@ template <typename Widget> void setCaption(Widget *widget, const QString &text)
 /// button shows through.
 QPixmap loadGlyph(const QString &path)
 {
-    QImage image(path);
-    if (image.isNull())
-        return QPixmap();
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    const QRgb background = image.pixel(0, image.height() - 1);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (line[x] == background)
-                line[x] = qRgba(0, 0, 0, 0);
-        }
-    }
-    return QPixmap::fromImage(image);
+    QPixmap glyph(path);
+    if (glyph.isNull())
+        return glyph;
+    const QColor background = glyph.toImage().pixelColor(0, glyph.height() - 1);
+    // MaskInColor: the pixels of that colour become the transparent ones.
+    glyph.setMask(glyph.createMaskFromColor(background, Qt::MaskInColor));
+    return glyph;
 }
 
 /// One glyph for every dialog: the style caches what it draws of an icon under the icon's
