@@ -25,5 +25,4 @@ struct RegionalSettings
     static RegionalSettings fromSystem() { return fromLocale(QLocale::system()); }
 
     bool operator==(const RegionalSettings &other) const;
-    bool operator!=(const RegionalSettings &other) const { return !(*this == other); }
 };

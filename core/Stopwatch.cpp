@@ -8,7 +8,7 @@ const QString TitlePrefix = QStringLiteral("Elapsed: ");
 
 QString twoDigitsOrMore(qint32 value)
 {
-    return value < 10 ? QLatin1Char('0') + QString::number(value) : QString::number(value);
+    return QString::number(value).rightJustified(2, u'0');
 }
 
 } // namespace

@@ -73,7 +73,6 @@ public:
         : GraphicControl(std::move(name), bounds), m_pen(pen)
     {}
 
-    QColor penColor() const { return m_pen; }
     void paint(QPainter &painter) const override;
 
 private:

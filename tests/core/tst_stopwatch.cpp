@@ -227,17 +227,15 @@ private Q_SLOTS:
 
     void aMillionTicksKeepTheInvariants()
     {
-        qint64 total = 0;
-        for (int i = 0; i < 1000000; ++i) {
+        for (int ticks = 1; ticks <= 1000000; ++ticks) {
             stopwatch.Tick();
-            ++total;
             if (stopwatch.elapsedSeconds() < 0 || stopwatch.elapsedSeconds() > 59 ||
                 stopwatch.elapsedMinutes() < 0 || stopwatch.elapsedMinutes() > 59)
-                QFAIL(qPrintable(QStringLiteral("out of range after %1 ticks").arg(total)));
-            if (i % 99991 == 0)
+                QFAIL(qPrintable(QStringLiteral("out of range after %1 ticks").arg(ticks)));
+            if (ticks % 99991 == 1)
                 QCOMPARE(stopwatch.elapsedHours() * 3600 + stopwatch.elapsedMinutes() * 60 +
                              stopwatch.elapsedSeconds(),
-                         total);
+                         ticks);
         }
         QCOMPARE(host.display, QStringLiteral("277:46:40"));
         QCOMPARE(host.title, QStringLiteral("Elapsed: 277:46:40"));
