@@ -6,7 +6,6 @@
 #include "Fonts.h"
 #include "NamedColours.h"
 #include "ProductInfo.h"
-#include "Unit1.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -76,10 +75,10 @@ QString MemoryText(quint64 totalBytes, QChar thousandsSeparator)
     return digits % QStringLiteral(" KB");
 }
 
-AboutServices AboutServices::fromSystem()
+AboutServices AboutServices::fromSystem(QChar thousandsSeparator)
 {
     return {[] { return SystemInfo::OsVersion(); }, &SystemInfo::TotalPhysicalMemory,
-            &QDesktopServices::openUrl};
+            &QDesktopServices::openUrl, thousandsSeparator};
 }
 
 TAboutBox::TAboutBox(AboutServices services, QWidget *parent)
@@ -160,8 +159,7 @@ void TAboutBox::FormCreate()
 void TAboutBox::ShowMemory()
 {
     OS->setText(ShowOSVersion(m_services.osVersion()));
-    PhysMem->setText(
-        MemoryText(m_services.physicalMemory(), Unit1::clockTexts().settings().thousandsSeparator));
+    PhysMem->setText(MemoryText(m_services.physicalMemory(), m_services.thousandsSeparator));
 }
 
 void TAboutBox::Label1Click()
@@ -214,9 +212,9 @@ bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void ShowAboutBox()
+void ShowAboutBox(QChar thousandsSeparator)
 {
     // A local box: it is destroyed when the modal loop returns, by an exception as well.
-    TAboutBox AboutBox;
+    TAboutBox AboutBox(AboutServices::fromSystem(thousandsSeparator));
     AboutBox.exec();
 }

@@ -30,9 +30,12 @@ struct AboutServices
     std::function<quint64()> physicalMemory;
     /// Asks the desktop to open a web address; whether it could is not reported.
     std::function<bool(const QUrl &)> openUrl;
+    /// Groups the memory figure's digits: the regional settings' separator, which the main
+    /// window keeps up to date.
+    QChar thousandsSeparator = QLatin1Char(',');
 
-    /// The running system: SystemInfo and the desktop's URL handler.
-    static AboutServices fromSystem();
+    /// The running system: SystemInfo, the desktop's URL handler and the given separator.
+    static AboutServices fromSystem(QChar thousandsSeparator);
 };
 
 /// The About box: product name, version, notice, web link, the system and its memory.
@@ -41,8 +44,7 @@ class TAboutBox : public QDialog
     Q_OBJECT
 
 public:
-    explicit TAboutBox(AboutServices services = AboutServices::fromSystem(),
-                       QWidget *parent = nullptr);
+    explicit TAboutBox(AboutServices services, QWidget *parent = nullptr);
 
     // Controls, named as in the window's layout.
     TextLabel *Notice = nullptr;
@@ -81,4 +83,4 @@ private:
 };
 
 /// Shows a new About box modally and destroys it when it closes.
-void ShowAboutBox();
+void ShowAboutBox(QChar thousandsSeparator);

@@ -40,6 +40,14 @@ using namespace NamedColour;
 
 using Handler = void (TForm1::*)();
 
+/// Starts a periodic timer; a system that refuses one leaves it inactive.
+void startOrRaise(QTimer &timer)
+{
+    timer.start();
+    if (!timer.isActive())
+        throw AppError(QStringLiteral("Not enough timers available"));
+}
+
 struct ShapeRow
 {
     EllipseShape *TForm1::*field;
@@ -230,9 +238,8 @@ void TForm1::createTimers()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, GuardedSlot(this, &TForm1::Timer1Timer));
-    Timer1->start();
-    if (!Timer1->isActive())
-        throw AppError(QStringLiteral("Not enough timers available"));
+    // Unguarded on purpose: without its clock the window is not made, and start-up fails.
+    startOrRaise(*Timer1);
 
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
@@ -250,11 +257,8 @@ void TForm1::SetTickInterval(int milliseconds)
         return;
     Timer2->stop();
     Timer2->setInterval(milliseconds);
-    if (milliseconds == Stopwatch::StoppedInterval)
-        return;
-    Timer2->start();
-    if (!Timer2->isActive())
-        throw AppError(QStringLiteral("Not enough timers available"));
+    if (milliseconds != Stopwatch::StoppedInterval)
+        startOrRaise(*Timer2);
 }
 
 int TForm1::TickInterval() const
@@ -350,25 +354,17 @@ void TForm1::FormMouseMove()
 
 void TForm1::SaveLog1Click()
 {
-    const Stopwatch &state = Unit1::stopwatch();
-    Unit2::CreateSaveOptions()->ShowSaveOptions(state.startedAt(), state.stoppedAt());
+    Unit2::SaveLog(Unit1::stopwatch());
 }
 
 void TForm1::Exit1Click()
 {
-    if (Unit2::AskSaveBeforeExit()) {
-        TfrmSaveOptions *dialog = Unit2::frmSaveOptions();
-        if (!dialog)
-            dialog = Unit2::CreateSaveOptions();
-        const Stopwatch &state = Unit1::stopwatch();
-        dialog->ShowSaveOptions(state.startedAt(), state.stoppedAt());
-    }
-    Application::Terminate();
+    Unit2::ExitOfferingToSave(Unit1::stopwatch());
 }
 
 void TForm1::About1Click()
 {
-    ShowAboutBox();
+    ShowAboutBox(Unit1::clockTexts().settings().thousandsSeparator);
 }
 
 // --- Window -----------------------------------------------------------------------------------

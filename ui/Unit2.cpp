@@ -4,7 +4,10 @@
 #include "ErrorBox.h"
 #include "FileDialogSeam.h"
 #include "Fonts.h"
+#include "Stopwatch.h"
 #include "TimeLogWriter.h"
+// The dialog reads the count and counts its logs on the one stopwatch, which the main window's
+// module keeps: the two windows share it by design.
 #include "Unit1.h"
 
 #include <QBitmap>
@@ -19,9 +22,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include <type_traits>
-#include <variant>
-
 namespace {
 
 const QString OpenDialogTitle = QStringLiteral("Choose New TimeLog File");
@@ -33,28 +33,31 @@ QPointer<TfrmSaveOptions> &current()
     return dialog;
 }
 
-template <typename Widget> using FieldOf = Widget *TfrmSaveOptions::*;
-/// The member that a control goes into; its type decides the kind of widget made.
-using Field =
-    std::variant<FieldOf<QLabel>, FieldOf<QGroupBox>, FieldOf<QLineEdit>, FieldOf<QPushButton>>;
-
-struct ControlRow
+void setCaption(QGroupBox *group, const QString &text)
 {
-    Field field;
-    const char *name;
-    QGroupBox *TfrmSaveOptions::*group; // nullptr: placed on the dialog itself
-    QRect bounds;                       // a label takes its size from its text
-    const char *text;
-};
+    group->setTitle(text);
+}
+
+void setCaption(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->adjustSize(); // a label takes its size from its text
+}
 
 template <typename Widget> void setCaption(Widget *widget, const QString &text)
 {
-    if constexpr (std::is_same_v<Widget, QGroupBox>)
-        widget->setTitle(text);
-    else
-        widget->setText(text);
-    if constexpr (std::is_same_v<Widget, QLabel>)
-        widget->adjustSize();
+    widget->setText(text);
+}
+
+/// One control of the layout, named and placed as the layout says.
+template <typename Widget>
+Widget *control(const char *name, QWidget *parent, const QRect &bounds, const char *text)
+{
+    auto *widget = new Widget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(bounds);
+    setCaption(widget, QString::fromLatin1(text));
+    return widget;
 }
 
 /// A glyph is drawn on a background colour, the colour of its bottom-left pixel, which the
@@ -85,6 +88,17 @@ const QIcon &saveGlyph()
     return *glyph;
 }
 
+/// True on Yes.
+bool askSaveBeforeExit()
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Save Log"),
+                    QStringLiteral("Would you like to save a log file before you exit?"),
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec() == QMessageBox::Yes;
+}
+
 } // namespace
 
 TfrmSaveOptions::TfrmSaveOptions(QWidget *parent)
@@ -102,37 +116,19 @@ TfrmSaveOptions::TfrmSaveOptions(QWidget *parent)
 
 void TfrmSaveOptions::createControls()
 {
-    using F = TfrmSaveOptions;
     // clang-format off
-    const ControlRow controls[] = {
-        // field              name              group           left top width height  text
-        {&F::lblStart,        "lblStart",       nullptr,        { 13, 151,   0,  0},   "lblStart"},
-        {&F::lblEnd,          "lblEnd",         nullptr,        { 13, 163,   0,  0},   "Label1"},
-        {&F::GroupBox1,       "GroupBox1",      nullptr,        {  8,   8, 281, 45},   "Log File Name:"},
-        {&F::txtfilename,     "txtfilename",    &F::GroupBox1,  {  8,  16, 230, 21},   "mytimelog.txt"},
-        {&F::Button1,         "Button1",        &F::GroupBox1,  {248,  15,  27, 20},   "..."},
-        {&F::GroupBox2,       "GroupBox2",      nullptr,        {  8,  53, 281, 45},   "Project Name:"},
-        {&F::txtprojectname,  "txtprojectname", &F::GroupBox2,  {  8,  16, 265, 21},   "My Contract Project"},
-        {&F::GroupBox3,       "GroupBox3",      nullptr,        {  8,  98, 281, 45},   "Comment:"},
-        {&F::txtcomment,      "txtcomment",     &F::GroupBox3,  {  8,  16, 265, 21},   "ei.: working on the weekend ..."},
-        {&F::BitBtn1,         "BitBtn1",        nullptr,        {214, 152,  75, 25},   "Save"},
-    };
+    //                                   name              parent     left top width height  text
+    lblStart       = control<QLabel>     ("lblStart",       this,      { 13, 151,   0,  0},   "lblStart");
+    lblEnd         = control<QLabel>     ("lblEnd",         this,      { 13, 163,   0,  0},   "Label1");
+    GroupBox1      = control<QGroupBox>  ("GroupBox1",      this,      {  8,   8, 281, 45},   "Log File Name:");
+    txtfilename    = control<QLineEdit>  ("txtfilename",    GroupBox1, {  8,  16, 230, 21},   "mytimelog.txt");
+    Button1        = control<QPushButton>("Button1",        GroupBox1, {248,  15,  27, 20},   "...");
+    GroupBox2      = control<QGroupBox>  ("GroupBox2",      this,      {  8,  53, 281, 45},   "Project Name:");
+    txtprojectname = control<QLineEdit>  ("txtprojectname", GroupBox2, {  8,  16, 265, 21},   "My Contract Project");
+    GroupBox3      = control<QGroupBox>  ("GroupBox3",      this,      {  8,  98, 281, 45},   "Comment:");
+    txtcomment     = control<QLineEdit>  ("txtcomment",     GroupBox3, {  8,  16, 265, 21},   "ei.: working on the weekend ...");
+    BitBtn1        = control<QPushButton>("BitBtn1",        this,      {214, 152,  75, 25},   "Save");
     // clang-format on
-
-    for (const ControlRow &row : controls) {
-        QWidget *parent = row.group ? static_cast<QWidget *>(this->*row.group) : this;
-        std::visit(
-            [&](auto field) {
-                using Widget =
-                    std::remove_pointer_t<std::remove_reference_t<decltype(this->*field)>>;
-                auto *widget = new Widget(parent);
-                widget->setObjectName(QString::fromLatin1(row.name));
-                widget->setGeometry(row.bounds);
-                setCaption(widget, QString::fromLatin1(row.text));
-                this->*field = widget;
-            },
-            row.field);
-    }
 
     // Labels and group frames take no focus; BitBtn1 is skipped while disabled.
     QWidget::setTabOrder(txtfilename, Button1);
@@ -259,14 +255,18 @@ TfrmSaveOptions *CreateSaveOptions()
     return current();
 }
 
-bool AskSaveBeforeExit()
+void SaveLog(const Stopwatch &stopwatch)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Save Log"),
-                    QStringLiteral("Would you like to save a log file before you exit?"),
-                    QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setWindowModality(Qt::ApplicationModal);
-    return box.exec() == QMessageBox::Yes;
+    CreateSaveOptions()->ShowSaveOptions(stopwatch.startedAt(), stopwatch.stoppedAt());
+}
+
+void ExitOfferingToSave(const Stopwatch &stopwatch)
+{
+    if (askSaveBeforeExit()) {
+        TfrmSaveOptions *dialog = current() ? current().data() : CreateSaveOptions();
+        dialog->ShowSaveOptions(stopwatch.startedAt(), stopwatch.stoppedAt());
+    }
+    Application::Terminate();
 }
 
 } // namespace Unit2

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class Stopwatch;
 class QFileDialog;
 class QGroupBox;
 class QKeyEvent;
@@ -61,7 +62,11 @@ namespace Unit2 {
 TfrmSaveOptions *frmSaveOptions();
 /// A new dialog with the layout's contents, made current; the previous one is released.
 TfrmSaveOptions *CreateSaveOptions();
-/// Asks whether to save a log before the program ends; true on Yes.
-bool AskSaveBeforeExit();
+
+/// The Save Log command: a new dialog with the default texts, showing the stopwatch's stamps.
+void SaveLog(const Stopwatch &stopwatch);
+/// The Exit command: asks whether to save a log first and on Yes shows the current dialog (a
+/// new one only if there is none yet) with fresh stamps; then ends the program either way.
+void ExitOfferingToSave(const Stopwatch &stopwatch);
 
 } // namespace Unit2

@@ -290,9 +290,6 @@ private Q_SLOTS:
         QVERIFY(match.hasMatch());
         const quint64 bytes = SystemInfo::TotalPhysicalMemory();
         QCOMPARE(bytes / 1024, match.captured(1).toULongLong());
-
-        qDebug().noquote() << "OS:" << ShowOSVersion(version);
-        qDebug().noquote() << "PhysMem:" << MemoryText(bytes, QLatin1Char(','));
     }
 
     void figuresAtCreation_data()
@@ -580,14 +577,16 @@ private Q_SLOTS:
             memory = box.PhysMem->text();
             QTest::keyClick(box.windowHandle(), Qt::Key_Escape);
         });
-        ShowAboutBox();
+        // Not the comma of the fallback settings: the box groups with the separator it is given.
+        ShowAboutBox(QLatin1Char('.'));
         QVERIFY(answer.seen());
         QVERIFY(shown.isNull());
         QCOMPARE(modality, Qt::ApplicationModal);
         QCOMPARE(centre, screenCentre);
+        // A wiring check: the texts come from the functions whose results the tables above check;
+        // what matters here is that the box shows the real system's figures through them.
         QCOMPARE(os, ShowOSVersion(SystemInfo::OsVersion()));
-        QCOMPARE(memory, MemoryText(SystemInfo::TotalPhysicalMemory(), QLatin1Char(',')));
-        qDebug().noquote() << "The box showed:" << os << "|" << memory;
+        QCOMPARE(memory, MemoryText(SystemInfo::TotalPhysicalMemory(), QLatin1Char('.')));
     }
 };
 
