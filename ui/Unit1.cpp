@@ -19,10 +19,16 @@
 
 namespace Unit1 {
 
+ClockTexts::SettingsSource &settingsSource()
+{
+    static ClockTexts::SettingsSource source = &RegionalSettings::fromSystem;
+    return source;
+}
+
 ClockTexts &clockTexts()
 {
     static const SystemClock clock;
-    static ClockTexts texts(clock, &RegionalSettings::fromSystem);
+    static ClockTexts texts(clock, [] { return settingsSource()(); });
     return texts;
 }
 

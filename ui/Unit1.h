@@ -16,6 +16,9 @@ class QTimer;
 
 namespace Unit1 {
 
+/// Where the clock texts read the regional settings from, at start-up and at every change the
+/// system announces; the system's own until something else is put in.
+ClockTexts::SettingsSource &settingsSource();
 /// The clock texts of this run: the system clock and the user's regional settings.
 ClockTexts &clockTexts();
 /// The one stopwatch state of this run; the main window drives it, the Save Options dialog

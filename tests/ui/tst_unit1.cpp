@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -560,12 +562,25 @@ private Q_SLOTS:
 
     void localeChangeReloadsTheSettings()
     {
-        // Nothing observable changes unless the environment does; the reload must not throw or
-        // disturb the count.
         form->Timer2Timer();
+        RegionalSettings changed;
+        changed.shortDatePicture = QStringLiteral("yyyy/MM/dd");
+        changed.dateSeparator = QLatin1Char('#');
+        changed.timeSeparator = QLatin1Char('.');
+        changed.clock24Hour = true;
+        Unit1::settingsSource() = [changed] { return changed; };
+        const auto restore = qScopeGuard([] {
+            Unit1::settingsSource() = &RegionalSettings::fromSystem;
+            Unit1::clockTexts().ReloadSettings();
+        });
+
         QEvent change(QEvent::LocaleChange);
         QApplication::sendEvent(form.get(), &change);
-        QCOMPARE(Unit1::clockTexts().settings(), RegionalSettings::fromSystem());
+        form->Timer1Timer();
+        const QRegularExpression caption(
+            QStringLiteral(R"(^[A-Z][a-z]+day: \d{4}#\d{2}#\d{2} \d{1,2}\.\d{2}\.\d{2}$)"));
+        QVERIFY2(caption.match(form->windowTitle()).hasMatch(), qPrintable(form->windowTitle()));
+        // The reload leaves the count alone.
         QCOMPARE(form->Label3->text(), QStringLiteral("00:00:01"));
     }
 
