@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "ProductInfo.h"
+#include "TestFiles.h"
 #include "TimeLogWriter.h"
 
 #include <QDir>
@@ -42,14 +43,6 @@ TimeLogRecord ExampleRecord(const QString &fileName)
     return record;
 }
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<cannot read ") + path.toUtf8() + '>';
-    return file.readAll();
-}
-
 bool WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -80,7 +73,7 @@ QMap<QString, QByteArray> Snapshot(const QString &root)
         QByteArray entry = (info.isDir() ? "dir " : "file ") +
                            QByteArray::number(int(info.permissions()), 16) + ' ';
         if (!info.isDir())
-            entry += ReadAll(info.filePath());
+            entry += readAll(info.filePath());
         entries.insert(QDir(root).relativeFilePath(info.filePath()), entry);
     }
     return entries;
@@ -135,7 +128,7 @@ void TestTimeLog::cleanup()
 
 QByteArray TestTimeLog::ExpectedExample() const
 {
-    QByteArray bytes = ReadAll(QStringLiteral(TIMELOG_EXAMPLE_FILE));
+    QByteArray bytes = readAll(QStringLiteral(TIMELOG_EXAMPLE_FILE));
     // The fixture carries the default address; a build configured with another one must print
     // that one instead, and every other byte stays as in the fixture.
     const QByteArray defaultLine = "\r\n-====== https://tolvanic.example/stopwatch ======-\r\n";
@@ -150,7 +143,7 @@ void TestTimeLog::writesCompleteExample()
 {
     const QString path = PathOf(QStringLiteral("example.log"));
     WriteTimeLog(ExampleRecord(path));
-    QCOMPARE(ReadAll(path), ExpectedExample());
+    QCOMPARE(readAll(path), ExpectedExample());
 }
 
 void TestTimeLog::copiesFieldsVerbatim_data()
@@ -205,7 +198,7 @@ void TestTimeLog::copiesFieldsVerbatim()
     lines[line - 1] = expected + '\r';
 
     WriteTimeLog(record);
-    QCOMPARE(ReadAll(path), lines.join('\n'));
+    QCOMPARE(readAll(path), lines.join('\n'));
 }
 
 void TestTimeLog::overwriteLeavesOnlyLatestLog()
@@ -218,7 +211,7 @@ void TestTimeLog::overwriteLeavesOnlyLatestLog()
 
     WriteTimeLog(ExampleRecord(path));
 
-    QCOMPARE(ReadAll(path), ExpectedExample());
+    QCOMPARE(readAll(path), ExpectedExample());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
              QStringList{QStringLiteral("twice.log")});
 }
@@ -230,7 +223,7 @@ void TestTimeLog::relativeNameFollowsCurrentDirectory()
 
     WriteTimeLog(ExampleRecord(QStringLiteral("relative.log")));
 
-    QCOMPARE(ReadAll(PathOf(QStringLiteral("work/relative.log"))), ExpectedExample());
+    QCOMPARE(readAll(PathOf(QStringLiteral("work/relative.log"))), ExpectedExample());
 }
 
 void TestTimeLog::failureLeavesFolderUntouched_data()

@@ -1,6 +1,7 @@
 #include "About.h"
 #include "AppError.h"
 #include "ControlSurface.h"
+#include "ModalDriver.h"
 #include "ProductInfo.h"
 #include "SystemInfo.h"
 
@@ -64,31 +65,6 @@ struct FakeSystem
                     return true;
                 }};
     }
-};
-
-/// Runs `action` once on the first modal window of type Window that appears; polls until then.
-template <typename Window> class WhenModal
-{
-public:
-    explicit WhenModal(std::function<void(Window &)> action) : m_action(std::move(action))
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            if (auto *window = qobject_cast<Window *>(QApplication::activeModalWidget())) {
-                m_timer.stop();
-                m_seen = true;
-                m_action(*window);
-            }
-        });
-        m_timer.start();
-    }
-
-    bool seen() const { return m_seen; }
-
-private:
-    QTimer m_timer;
-    std::function<void(Window &)> m_action;
-    bool m_seen = false;
 };
 
 int pixelsOf(const QImage &image, const QRect &area, const QColor &color)
@@ -511,14 +487,14 @@ private Q_SLOTS:
         FakeSystem fake;
         TAboutBox box(fake.services());
         bool openAfterKey = false;
-        QTimer::singleShot(0, &box, [&] {
+        whenModal<TAboutBox>(&box, [&](TAboutBox &shown) {
             if (toTheBox)
-                QTest::keyClick(&box, key, modifiers);
+                QTest::keyClick(&shown, key, modifiers);
             else
-                QTest::keyClick(box.windowHandle(), key, modifiers);
-            openAfterKey = box.isVisible();
+                QTest::keyClick(shown.windowHandle(), key, modifiers);
+            openAfterKey = shown.isVisible();
             if (openAfterKey)
-                box.done(StillOpen);
+                shown.done(StillOpen);
         });
         const int result = box.exec();
         QCOMPARE(openAfterKey, !closes);
@@ -529,7 +505,7 @@ private Q_SLOTS:
     {
         FakeSystem fake;
         TAboutBox box(fake.services());
-        QTimer::singleShot(0, &box, [&] { box.windowHandle()->close(); });
+        whenModal<TAboutBox>(&box, [](TAboutBox &shown) { shown.windowHandle()->close(); });
         QCOMPARE(box.exec(), int(QDialog::Rejected));
         QVERIFY(!box.isVisible());
     }
@@ -538,23 +514,21 @@ private Q_SLOTS:
     {
         FakeSystem fake;
         fake.memoryFails = true;
-        QString error;
-        const WhenModal<QMessageBox> errorBox([&](QMessageBox &message) {
-            error = message.text();
-            message.button(QMessageBox::Ok)->click();
-        });
+        QObject context;
+        MessageBoxSeen error;
+        const auto came = answerMessageBox(&context, error, clicking(QMessageBox::Ok));
         TAboutBox box(fake.services());
-        QVERIFY(errorBox.seen());
-        QCOMPARE(error, QStringLiteral("Memory status unavailable."));
+        QVERIFY(*came);
+        QCOMPARE(error.text, QStringLiteral("Memory status unavailable."));
         QCOMPARE(box.OS->text(),
                  QStringLiteral("Linux 6.1 (Build 0: Debian GNU/Linux 12 (bookworm))"));
         QCOMPARE(box.PhysMem->text(), QStringLiteral("0"));
         QCOMPARE(rightEdge(box.PhysMem), 261);
 
         bool shown = false;
-        QTimer::singleShot(0, &box, [&] {
-            shown = box.isVisible();
-            QTest::keyClick(box.windowHandle(), Qt::Key_Return);
+        whenModal<TAboutBox>(&box, [&](TAboutBox &modal) {
+            shown = modal.isVisible();
+            QTest::keyClick(modal.windowHandle(), Qt::Key_Return);
         });
         QCOMPARE(box.exec(), int(QDialog::Accepted));
         QVERIFY(shown);
@@ -568,7 +542,8 @@ private Q_SLOTS:
         QPoint screenCentre;
         QString os;
         QString memory;
-        const WhenModal<TAboutBox> answer([&](TAboutBox &box) {
+        QObject context;
+        const auto answered = whenModal<TAboutBox>(&context, [&](TAboutBox &box) {
             shown = &box;
             modality = box.windowModality();
             centre = box.frameGeometry().center();
@@ -579,7 +554,7 @@ private Q_SLOTS:
         });
         // Not the comma of the fallback settings: the box groups with the separator it is given.
         ShowAboutBox(QLatin1Char('.'));
-        QVERIFY(answer.seen());
+        QVERIFY(*answered);
         QVERIFY(shown.isNull());
         QCOMPARE(modality, Qt::ApplicationModal);
         QCOMPARE(centre, screenCentre);

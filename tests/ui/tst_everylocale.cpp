@@ -1,6 +1,6 @@
-#include "../core/FakeClock.h"
 #include "About.h"
 #include "ClockTexts.h"
+#include "FakeClock.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "ControlSurface.h"
 #include "ErrorBox.h"
+#include "ModalDriver.h"
 #include "Unit1.h"
 
 #include <QAccessible>
@@ -28,33 +29,6 @@ const QColor Yellow(255, 255, 0);
 const QColor Red(255, 0, 0);
 const QColor Lime(0, 255, 0);
 const QColor White(255, 255, 255);
-
-/// Answers the next modal box with OK and reports its caption and text.
-struct ModalBoxCatcher
-{
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttons = 0;
-
-    void arm()
-    {
-        QTimer::singleShot(0, [this] { poll(); });
-    }
-    void poll()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            QTimer::singleShot(10, [this] { poll(); });
-            return;
-        }
-        caption = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = int(box->buttons().size());
-        box->button(QMessageBox::Ok)->click();
-    }
-};
 
 } // namespace
 
@@ -500,13 +474,14 @@ private Q_SLOTS:
     void errorInAHandlerReachesTheErrorBox()
     {
         form->Timer2Timer();
-        ModalBoxCatcher catcher;
-        catcher.arm();
+        MessageBoxSeen box;
+        const auto came = answerMessageBox(form.get(), box, clicking(QMessageBox::Ok));
         Guarded([] { throw AppError(QStringLiteral("Cannot create file x")); });
-        QCOMPARE(catcher.text, QStringLiteral("Cannot create file x."));
-        QCOMPARE(catcher.caption, QStringLiteral("Elapsed: 00:00:01"));
-        QCOMPARE(catcher.icon, QMessageBox::Critical);
-        QCOMPARE(catcher.buttons, 1);
+        QVERIFY(*came);
+        QCOMPARE(box.text, QStringLiteral("Cannot create file x."));
+        QCOMPARE(box.caption, QStringLiteral("Elapsed: 00:00:01"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons.toInt(), int(QMessageBox::Ok));
         form->Timer2Timer(); // and the program goes on
         QCOMPARE(form->Label3->text(), QStringLiteral("00:00:02"));
     }
@@ -515,17 +490,15 @@ private Q_SLOTS:
     {
         form->Start1Click();
         QString shownMeanwhile;
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget(), 2000);
+        const auto came = whenModal<QMessageBox>(form.get(), [&](QMessageBox &box) {
             QTRY_COMPARE_WITH_TIMEOUT(form->Label3->text(), QStringLiteral("00:00:01"), 2500);
             // Shortcuts of the main window do not act while the box is up.
-            QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_R);
+            QTest::keyClick(&box, Qt::Key_R);
             shownMeanwhile = QString::number(form->Timer2->interval());
-            qobject_cast<QMessageBox *>(QApplication::activeModalWidget())
-                ->button(QMessageBox::Ok)
-                ->click();
+            box.button(QMessageBox::Ok)->click();
         });
         ShowErrorBox(QStringLiteral("wait"));
+        QVERIFY(*came);
         QCOMPARE(shownMeanwhile, QStringLiteral("1000"));
     }
 
@@ -541,21 +514,20 @@ private Q_SLOTS:
         form->Start1Click();
         bool sawTick = false;
         int interval = -1;
-        QTimer::singleShot(0, form.get(), [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget(), 2000);
-            QWidget *dialog = QApplication::activeModalWidget();
+        const auto came = whenModal<QDialog>(form.get(), [&](QDialog &dialog) {
             sawTick = QTest::qWaitFor(
                 [&] { return form->Label3->text() == QLatin1String("00:00:01"); }, 2500);
             // Esc and R would stop the count if they reached the main window.
-            QTest::keyClick(dialog, Qt::Key_R);
-            QTest::keyClick(dialog, Qt::Key_Escape);
+            QTest::keyClick(&dialog, Qt::Key_R);
+            QTest::keyClick(&dialog, Qt::Key_Escape);
             interval = form->Timer2->interval();
-            dialog->close();
+            dialog.close();
         });
         if (command == QLatin1String("save"))
             form->SaveLog1Click();
         else
             form->About1Click();
+        QVERIFY(*came);
         QVERIFY(sawTick);
         QCOMPARE(interval, 1000);
     }

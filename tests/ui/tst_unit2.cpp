@@ -1,5 +1,7 @@
 #include "Application.h"
 #include "FileDialogSeam.h"
+#include "ModalDriver.h"
+#include "TestFiles.h"
 #include "TimeLogWriter.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -70,46 +72,11 @@ bool wholeTextSelected(const QLineEdit *field)
     return field->hasSelectedText() && field->selectedText() == field->text();
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<cannot read ") + path.toUtf8() + '>';
-    return file.readAll();
-}
-
 /// QTest::qWaitForWindowActive also counts a window as active while its parent is, which holds
 /// for the dialog the moment it is shown over the main window, before it has the focus.
 bool becomesActive(QWidget *window)
 {
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
-}
-
-/// A modal window, a QMessageBox or the dialog itself, may be left up by a failed check;
-/// closing it lets the exec() below it return.
-void closeModalWindows()
-{
-    for (int i = 0; i < 8; ++i) {
-        if (QWidget *window = QApplication::activeModalWidget())
-            window->close();
-    }
-}
-
-/// Runs the event loop until the program ends it and returns its exit code; a program that
-/// does not end within 10 s has its windows closed and fails with -1.
-int runUntilTheProgramEnds()
-{
-    bool hung = false;
-    QTimer fallback;
-    fallback.setSingleShot(true);
-    QObject::connect(&fallback, &QTimer::timeout, &fallback, [&hung] {
-        hung = true;
-        closeModalWindows();
-        QCoreApplication::exit(1);
-    });
-    fallback.start(10000);
-    const int exitCode = QCoreApplication::exec();
-    return hung ? -1 : exitCode;
 }
 
 } // namespace
@@ -137,8 +104,8 @@ class Unit2Test : public QObject
                   const QString &start = StartStamp, const QString &end = EndStamp)
     {
         bool active = false;
-        QTimer::singleShot(0, dialog, [&] {
-            active = becomesActive(dialog);
+        whenModal<TfrmSaveOptions>(pending.get(), [&](TfrmSaveOptions &shown) {
+            active = &shown == dialog && becomesActive(dialog);
             if (active)
                 interact();
             if (dialog->isVisible())
@@ -146,60 +113,6 @@ class Unit2Test : public QObject
         });
         dialog->ShowSaveOptions(start, end);
         return active;
-    }
-
-    /// Calls `answer` with the next modal window of type W from inside the exec() that runs it,
-    /// which blocks the caller until the window closes. Polls, since the window may come up
-    /// only after another one has closed; gives up after five seconds. The result tells whether
-    /// the window came.
-    template <typename W> std::shared_ptr<bool> whenModal(std::function<void(W *)> answer)
-    {
-        auto came = std::make_shared<bool>(false);
-        auto *poll = new QTimer(pending.get());
-        const QDeadlineTimer deadline(5000);
-        connect(poll, &QTimer::timeout, poll, [=] {
-            auto *window = qobject_cast<W *>(QApplication::activeModalWidget());
-            if (!window && !deadline.hasExpired())
-                return;
-            poll->stop();
-            poll->deleteLater();
-            if (window) {
-                *came = true;
-                answer(window);
-            }
-        });
-        poll->start(5);
-        return came;
-    }
-
-    /// What a message box showed.
-    struct BoxSeen
-    {
-        QString caption;
-        QString text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QMessageBox::StandardButtons buttons;
-        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-        Qt::WindowModality modality = Qt::NonModal;
-    };
-
-    /// Records the next message box into `seen`, then lets `reply` answer it.
-    std::shared_ptr<bool> answerBox(BoxSeen &seen, std::function<void(QMessageBox *)> reply)
-    {
-        return whenModal<QMessageBox>([&seen, reply](QMessageBox *box) {
-            seen.caption = box->windowTitle();
-            seen.text = box->text();
-            seen.icon = box->icon();
-            seen.buttons = box->standardButtons();
-            seen.defaultButton = box->standardButton(box->defaultButton());
-            seen.modality = box->windowModality();
-            reply(box);
-        });
-    }
-
-    static void clickButton(QMessageBox *box, QMessageBox::StandardButton which)
-    {
-        box->button(which)->click();
     }
 
 private Q_SLOTS:
@@ -586,18 +499,18 @@ private Q_SLOTS:
         bool readOnly = true;
         QString suffix = QStringLiteral("<unset>");
         QString proposed;
-        const auto came = whenModal<QFileDialog>([&](QFileDialog *files) {
-            title = files->windowTitle();
-            filters = files->nameFilters();
-            selectedFilter = files->selectedNameFilter();
-            mode = files->fileMode();
-            acceptMode = files->acceptMode();
-            confirmsOverwrite = !files->testOption(QFileDialog::DontConfirmOverwrite);
-            readOnly = files->testOption(QFileDialog::ReadOnly);
-            suffix = files->defaultSuffix();
-            proposed = files->selectedFiles().value(0);
+        const auto came = whenModal<QFileDialog>(pending.get(), [&](QFileDialog &files) {
+            title = files.windowTitle();
+            filters = files.nameFilters();
+            selectedFilter = files.selectedNameFilter();
+            mode = files.fileMode();
+            acceptMode = files.acceptMode();
+            confirmsOverwrite = !files.testOption(QFileDialog::DontConfirmOverwrite);
+            readOnly = files.testOption(QFileDialog::ReadOnly);
+            suffix = files.defaultSuffix();
+            proposed = files.selectedFiles().value(0);
             // As the Open button does: the proposed name does not exist yet.
-            QMetaObject::invokeMethod(files, "accept");
+            QMetaObject::invokeMethod(&files, "accept");
         });
         TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
         QVERIFY(runModal(dialog, [&] {
@@ -671,14 +584,14 @@ private Q_SLOTS:
     {
         const QString missing = inFolder(QStringLiteral("missing/x.txt"));
         TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
-        BoxSeen error;
+        MessageBoxSeen error;
         std::shared_ptr<bool> came;
         bool savedOnRetry = false;
         QVERIFY(runModal(dialog, [&] {
             type(missing);
             QVERIFY(tabTo(dialog->txtprojectname));
             type(QStringLiteral("Kept Project"));
-            came = answerBox(error, [](QMessageBox *box) { clickButton(box, QMessageBox::Ok); });
+            came = answerMessageBox(pending.get(), error, clicking(QMessageBox::Ok));
             QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
             QVERIFY(*came);
             QVERIFY(dialog->isVisible());
@@ -722,13 +635,13 @@ private Q_SLOTS:
         QString start;
         QString end;
         bool saveEnabled = true;
-        const auto came = whenModal<TfrmSaveOptions>([&](TfrmSaveOptions *dialog) {
-            shown = dialog;
-            project = dialog->txtprojectname->text();
-            start = dialog->lblStart->text();
-            end = dialog->lblEnd->text();
-            saveEnabled = dialog->BitBtn1->isEnabled();
-            dialog->close();
+        const auto came = whenModal<TfrmSaveOptions>(pending.get(), [&](TfrmSaveOptions &dialog) {
+            shown = &dialog;
+            project = dialog.txtprojectname->text();
+            start = dialog.lblStart->text();
+            end = dialog.lblEnd->text();
+            saveEnabled = dialog.BitBtn1->isEnabled();
+            dialog.close();
         });
         form.SaveLog1Click();
         QVERIFY(*came);
@@ -771,7 +684,7 @@ private Q_SLOTS:
         form.Start1Click();
         form.Stop1Click();
 
-        BoxSeen question;
+        MessageBoxSeen question;
         std::shared_ptr<bool> asked;
         std::shared_ptr<bool> shownAgain;
         TfrmSaveOptions *shown = nullptr;
@@ -780,19 +693,20 @@ private Q_SLOTS:
         bool saveEnabled = false;
         bool active = false;
         QTimer::singleShot(0, &form, [&] {
-            asked =
-                answerBox(question, [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
-            shownAgain = whenModal<TfrmSaveOptions>([&](TfrmSaveOptions *dialog) {
-                active = becomesActive(dialog);
-                shown = dialog;
-                fileName = dialog->txtfilename->text();
-                project = dialog->txtprojectname->text();
-                start = dialog->lblStart->text();
-                end = dialog->lblEnd->text();
+            asked = answerMessageBox(pending.get(), question, [](QMessageBox &box) {
+                QTest::keyClick(&box, Qt::Key_Return);
+            });
+            shownAgain = whenModal<TfrmSaveOptions>(pending.get(), [&](TfrmSaveOptions &dialog) {
+                active = becomesActive(&dialog);
+                shown = &dialog;
+                fileName = dialog.txtfilename->text();
+                project = dialog.txtprojectname->text();
+                start = dialog.lblStart->text();
+                end = dialog.lblEnd->text();
                 focus = focusedName();
-                where = dialog->pos();
-                saveEnabled = dialog->BitBtn1->isEnabled();
-                dialog->close();
+                where = dialog.pos();
+                saveEnabled = dialog.BitBtn1->isEnabled();
+                dialog.close();
             });
             form.Exit1Click();
         });
@@ -826,12 +740,11 @@ private Q_SLOTS:
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
 
-        BoxSeen question;
+        MessageBoxSeen question;
         std::shared_ptr<bool> asked;
         bool dialogCame = false;
         QTimer::singleShot(0, &form, [&] {
-            asked =
-                answerBox(question, [](QMessageBox *box) { clickButton(box, QMessageBox::No); });
+            asked = answerMessageBox(pending.get(), question, clicking(QMessageBox::No));
             form.Exit1Click();
             dialogCame = Unit2::frmSaveOptions() != nullptr;
         });

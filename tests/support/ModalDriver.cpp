@@ -1,0 +1,47 @@
+#include "ModalDriver.h"
+
+#include <QPushButton>
+
+void closeModalWindows()
+{
+    // A closed window can leave the one below it modal; a window that refuses to close must not
+    // keep us here.
+    for (int i = 0; i < 8; ++i) {
+        if (QWidget *window = QApplication::activeModalWidget())
+            window->close();
+    }
+}
+
+int runUntilTheProgramEnds(int timeoutMs)
+{
+    bool hung = false;
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, &fallback, [&hung] {
+        hung = true;
+        closeModalWindows();
+        QCoreApplication::exit(1);
+    });
+    fallback.start(timeoutMs);
+    const int exitCode = QCoreApplication::exec();
+    return hung ? -1 : exitCode;
+}
+
+std::shared_ptr<bool> answerMessageBox(QObject *context, MessageBoxSeen &seen,
+                                       std::function<void(QMessageBox &)> reply)
+{
+    return whenModal<QMessageBox>(context, [&seen, reply](QMessageBox &box) {
+        seen.caption = box.windowTitle();
+        seen.text = box.text();
+        seen.icon = box.icon();
+        seen.buttons = box.standardButtons();
+        seen.defaultButton = box.standardButton(box.defaultButton());
+        seen.modality = box.windowModality();
+        reply(box);
+    });
+}
+
+std::function<void(QMessageBox &)> clicking(QMessageBox::StandardButton which)
+{
+    return [which](QMessageBox &box) { box.button(which)->click(); };
+}
