@@ -29,7 +29,7 @@ cleanup() {
 trap cleanup EXIT
 
 # The hardened build lives inside this build folder, so that removing it removes both.
-"$source_dir/scripts/package.sh" "$build/package" "$work" >"$work/package.log" 2>&1 ||
+"$source_dir/scripts/package.sh" "$build/debian-package" "$work" >"$work/package.log" 2>&1 ||
   { cat "$work/package.log"; exit 1; }
 deb=$(ls "$work"/tolvanic-stopwatch_*.deb)
 echo "built $(basename "$deb")"
