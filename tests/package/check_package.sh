@@ -20,10 +20,13 @@ source "$3"
 # None today: every tag that lintian gave the package has been mended.
 declare -A accepted_info=()
 
+# Another apt-get on the machine holds dpkg's lock for a while; wait for it rather than fail.
+apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 "$@"; }
+
 work=$(mktemp -d)
 cleanup() {
   xvfb_stop
-  DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq tolvanic-stopwatch >/dev/null 2>&1 || true
+  apt_get remove -y -qq tolvanic-stopwatch >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -77,7 +80,7 @@ for tag in $(awk '$1 == "I:" {print $3}' "$work/lintian.log" | sort -u); do
 done
 check "lintian's info tags are all accepted${unexplained:+, not$unexplained}" test -z "$unexplained"
 
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 ||
+apt_get install -y -qq "$deb" >"$work/apt.log" 2>&1 ||
   { cat "$work/apt.log"; exit 1; }
 check "program on PATH at /usr/bin" test "$(command -v tolvanic-stopwatch)" = /usr/bin/tolvanic-stopwatch
 for file in /usr/share/applications/example.tolvanic.Stopwatch.desktop \
