@@ -9,6 +9,7 @@ packages=(
   fonts-liberation2                   # faces metric-compatible with the window fonts
   xvfb openbox xdotool x11-utils imagemagick  # the real-window checks and the screenshot
   desktop-file-utils appstream dpkg-dev       # desktop entry, metainfo and package checks
+  lintian groff-base file                     # Debian's package checker, the manual page check
   binutils-mingw-w64-x86-64                   # compiles the Windows version record
 )
 
