@@ -21,6 +21,8 @@ void ShowErrorBox(const QString &message)
         grabber->releaseMouse();
     QMessageBox box(QMessageBox::Critical, Application::Title(), WithFullStop(message),
                     QMessageBox::Ok);
+    // A typed file name is text: markup in it must neither format the box nor become a link.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -21,6 +21,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QValidator>
 
 namespace {
 
@@ -60,6 +62,27 @@ Widget *control(const char *name, QWidget *parent, const QRect &bounds, const ch
     return widget;
 }
 
+/// Keeps a one-line field on one line, as the log needs: a pasted or dropped line break, and a
+/// run of them such as CR LF, becomes one blank, so nothing of the pasted text is lost.
+class OneLineValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &pos) const override
+    {
+        static const QRegularExpression breaks(
+            QStringLiteral("[\\r\\n\\v\\f\\x{85}\\x{2028}\\x{2029}]+"));
+        if (input.contains(breaks)) {
+            const qsizetype before =
+                QString(input.left(pos)).replace(breaks, QStringLiteral(" ")).size();
+            input.replace(breaks, QStringLiteral(" "));
+            pos = int(qMin(before, input.size()));
+        }
+        return Acceptable;
+    }
+};
+
 /// A glyph is drawn on a background colour, the colour of its bottom-left pixel, which the
 /// button shows through.
 QPixmap loadGlyph(const QString &path)
@@ -95,6 +118,7 @@ bool askSaveBeforeExit()
                     QStringLiteral("Would you like to save a log file before you exit?"),
                     QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == QMessageBox::Yes;
 }
@@ -135,6 +159,10 @@ void TfrmSaveOptions::createControls()
     QWidget::setTabOrder(Button1, txtprojectname);
     QWidget::setTabOrder(txtprojectname, txtcomment);
     QWidget::setTabOrder(txtcomment, BitBtn1);
+
+    auto *oneLine = new OneLineValidator(this);
+    for (QLineEdit *field : {txtfilename, txtprojectname, txtcomment})
+        field->setValidator(oneLine);
 
     BitBtn1->setIcon(saveGlyph());
     BitBtn1->setIconSize(QSize(18, 18));

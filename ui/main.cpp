@@ -1,12 +1,19 @@
 #include "Application.h"
+#include "FileReplace.h"
+#include "NoDisplay.h"
 #include "SystemInfo.h"
 #include "Unit1.h"
 
 #include <QApplication>
 
+#include <optional>
+
 int main(int argc, char *argv[])
 {
+    IgnoreFileSizeSignal(); // a save past the file size limit is a write error, not the end
+    std::optional<NoDisplayGuard> noDisplay(std::in_place);
     QApplication app(argc, argv);
+    noDisplay.reset();
     QApplication::setApplicationName(QStringLiteral("tolvanic-stopwatch"));
     QApplication::setApplicationVersion(QStringLiteral(TOLVANIC_VERSION));
     // Lets desktops match the window to its entry, icon and name.

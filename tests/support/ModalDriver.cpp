@@ -1,5 +1,6 @@
 #include "ModalDriver.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 void closeModalWindows()
@@ -37,6 +38,10 @@ std::shared_ptr<bool> answerMessageBox(QObject *context, MessageBoxSeen &seen,
         seen.buttons = box.standardButtons();
         seen.defaultButton = box.standardButton(box.defaultButton());
         seen.modality = box.windowModality();
+        if (const auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+            seen.labelText = label->text();
+            seen.labelFormat = label->textFormat();
+        }
         reply(box);
     });
 }

@@ -57,6 +57,8 @@ struct MessageBoxSeen
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     Qt::WindowModality modality = Qt::NonModal;
+    QString labelText; // what the box's label was given, and how it reads it
+    Qt::TextFormat labelFormat = Qt::AutoText;
 };
 
 /// Records the next message box into `seen`, then lets `reply` answer it.

@@ -1,8 +1,10 @@
 #include "AppError.h"
+#include "FileReplace.h"
 #include "ProductInfo.h"
 #include "TestFiles.h"
 #include "TimeLogWriter.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -12,10 +14,36 @@
 
 #include <memory>
 
-#include <csignal>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+/// When not zero, the errno that the next data syncs of this process fail with: a disk that
+/// takes the writes and then reports an I/O error at the sync.
+int g_syncError = 0;
+
+} // namespace
+
+// Defined in the test program, this one takes the place of the C library's for the writer
+// linked in; everything else goes on to the kernel.
+extern "C" int fdatasync(int fd) noexcept
+{
+    if (g_syncError != 0) {
+        errno = g_syncError;
+        return -1;
+    }
+    return int(syscall(SYS_fdatasync, fd));
+}
 
 namespace {
 
@@ -26,6 +54,32 @@ enum class Setup
     ReadOnlyFile,
     FileAsFolder,
     ReadOnlyFolder
+};
+
+/// What stands under the name, and what else holds in the child, when a save is tried.
+enum class Place
+{
+    NothingThere,        // nothing under the name, an earlier log beside it
+    OldLog,              // an earlier log, mode 640
+    OldLogOverFileLimit, // an earlier log, and a file size limit below the new log's size
+    OldLogFailingSync,   // an earlier log, and the disk fails the data sync
+    OtherUsersLog,       // an earlier log of another owner and group, mode 604, saved by root
+    LinkToOldLog,        // a symbolic link to an earlier log
+    FifoWithoutReader,
+    FifoWithReader,
+    Socket,
+    LinkTo,    // a symbolic link to the device named in the row
+    DeviceNode // a node made with mknod for the device named in the row, by root
+};
+
+/// What the child saw: the save's message, the folder before and after, what a reader read.
+struct ChildReport
+{
+    QString skip;
+    QString message;
+    QMap<QString, QByteArray> before;
+    QMap<QString, QByteArray> after;
+    QByteArray read;
 };
 
 const QByteArray EarlierLog = "an earlier log, which must survive\r\n";
@@ -60,21 +114,51 @@ QString FailureOf(const TimeLogRecord &record)
     return QString();
 }
 
-/// Every entry below root with its type, mode and contents, so that a comparison shows both a
-/// changed file and a left-over temporary.
+QByteArray TypeOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return "file";
+    if (S_ISDIR(mode))
+        return "dir";
+    if (S_ISLNK(mode))
+        return "link";
+    if (S_ISFIFO(mode))
+        return "fifo";
+    if (S_ISSOCK(mode))
+        return "socket";
+    if (S_ISCHR(mode))
+        return "char";
+    return "other";
+}
+
+/// Every entry below root with its type, mode, owner and group, then on a line of its own the
+/// contents of a regular file or where a link leads, so that a comparison shows a changed
+/// file, a replaced node and a left-over temporary alike.
 QMap<QString, QByteArray> Snapshot(const QString &root)
 {
     QMap<QString, QByteArray> entries;
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        QByteArray entry = (info.isDir() ? "dir " : "file ") +
-                           QByteArray::number(int(info.permissions()), 16) + ' ';
-        if (!info.isDir())
-            entry += readAll(info.filePath());
-        entries.insert(QDir(root).relativeFilePath(info.filePath()), entry);
+        const QString path = it.next();
+        const QByteArray name = QFile::encodeName(path);
+        struct stat info;
+        if (lstat(name.constData(), &info) != 0)
+            continue;
+        QByteArray entry =
+            TypeOf(info.st_mode) + ' ' + QByteArray::number(info.st_mode & 07777, 8) + ' ' +
+            QByteArray::number(info.st_uid) + ':' + QByteArray::number(info.st_gid) + '\n';
+        if (S_ISREG(info.st_mode)) {
+            entry += readAll(path);
+        } else if (S_ISLNK(info.st_mode)) {
+            struct stat target;
+            const bool reached = stat(name.constData(), &target) == 0;
+            entry += QFile::encodeName(QFileInfo(path).symLinkTarget()) + " to " +
+                     (reached ? TypeOf(target.st_mode) + ' ' +
+                                    QByteArray::number(quint64(target.st_rdev))
+                              : QByteArray("nothing"));
+        }
+        entries.insert(QDir(root).relativeFilePath(path), entry);
     }
     return entries;
 }
@@ -96,7 +180,8 @@ private Q_SLOTS:
     void relativeNameFollowsCurrentDirectory();
     void failureLeavesFolderUntouched_data();
     void failureLeavesFolderUntouched();
-    void shortWriteLeavesExistingFile();
+    void fileSystemCases_data();
+    void fileSystemCases();
 
 private:
     QByteArray ExpectedExample() const;
@@ -117,8 +202,10 @@ void TestTimeLog::init()
 void TestTimeLog::cleanup()
 {
     QDir::setCurrent(m_startDirectory);
-    // Read-only entries made by a test must not keep QTemporaryDir from removing them.
-    QDirIterator it(m_dir->path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+    // Read-only folders made by a test must not keep QTemporaryDir from removing them. Folders
+    // only, and never through a link: a link may lead to a device node of the system.
+    QDirIterator it(m_dir->path(),
+                    QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         QFile::setPermissions(it.next(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -281,54 +368,263 @@ void TestTimeLog::failureLeavesFolderUntouched()
     QCOMPARE(Snapshot(m_dir->path()), before);
 }
 
-void TestTimeLog::shortWriteLeavesExistingFile()
+void TestTimeLog::fileSystemCases_data()
 {
-    // The limit lets the temporary file start but not finish, and the earlier log fits.
-    const rlim_t limit = 100;
-    const QString path = PathOf(QStringLiteral("time.log"));
-    QVERIFY(EarlierLog.size() < qsizetype(limit));
-    QVERIFY(TimeLogText(ExampleRecord(path)).size() > qsizetype(limit));
-    QVERIFY(WriteFile(path, EarlierLog));
-    const QMap<QString, QByteArray> before = Snapshot(m_dir->path());
+    QTest::addColumn<QString>("fileName"); // {255} and {256} stand for names of that many bytes
+    QTest::addColumn<Place>("place");
+    QTest::addColumn<QString>("device");   // for LinkTo and DeviceNode
+    QTest::addColumn<QString>("expected"); // the message; empty for a save that succeeds
+    QTest::addColumn<QString>("replaced"); // the entry that holds the new log afterwards, if any
 
-    // The limit applies to the whole process, so the save runs in a child that reports back
-    // what it caught through a pipe.
+    const QString name = QStringLiteral("time.log");
+    const QString cannotCreate = QStringLiteral("Cannot create file ") + name;
+    const QString writeError = QStringLiteral("Stream write error");
+    QTest::newRow("file size limit, the signal as the program sets it")
+        << name << Place::OldLogOverFileLimit << QString() << writeError << QString();
+    QTest::newRow("data sync fails")
+        << name << Place::OldLogFailingSync << QString() << writeError << QString();
+    QTest::newRow("another user's log keeps owner, group and mode")
+        << name << Place::OtherUsersLog << QString() << QString() << name;
+    QTest::newRow("a link to a log: the target is replaced, the link stays")
+        << name << Place::LinkToOldLog << QString() << QString() << QStringLiteral("target.log");
+    QTest::newRow("255-byte name over an existing log")
+        << QStringLiteral("{255}") << Place::OldLog << QString() << QString()
+        << QStringLiteral("{255}");
+    QTest::newRow("256-byte name") << QStringLiteral("{256}") << Place::NothingThere << QString()
+                                   << QStringLiteral("Cannot create file {256}") << QString();
+    QTest::newRow("FIFO without a reader")
+        << name << Place::FifoWithoutReader << QString() << cannotCreate << QString();
+    QTest::newRow("FIFO with a reader")
+        << name << Place::FifoWithReader << QString() << QString() << QString();
+    QTest::newRow("socket") << name << Place::Socket << QString() << cannotCreate << QString();
+    QTest::newRow("link to /dev/null")
+        << name << Place::LinkTo << QStringLiteral("/dev/null") << QString() << QString();
+    QTest::newRow("link to /dev/full")
+        << name << Place::LinkTo << QStringLiteral("/dev/full") << writeError << QString();
+    QTest::newRow("device node of /dev/null")
+        << name << Place::DeviceNode << QStringLiteral("/dev/null") << QString() << QString();
+    QTest::newRow("device node of /dev/full")
+        << name << Place::DeviceNode << QStringLiteral("/dev/full") << writeError << QString();
+}
+
+namespace {
+
+/// Runs `work` in a child process, so that the limits, signal dispositions and mount
+/// namespace it sets stay its own, and hands back what it reported. A child that dies says
+/// how.
+ChildReport InChild(const std::function<ChildReport()> &work)
+{
+    ChildReport report;
     int channel[2];
-    QVERIFY(pipe(channel) == 0);
+    if (pipe(channel) != 0) {
+        report.message = QStringLiteral("no pipe");
+        return report;
+    }
     const pid_t child = fork();
-    QVERIFY(child >= 0);
     if (child == 0) {
         close(channel[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit small{limit, limit};
-        QByteArray report = "setrlimit failed";
-        if (setrlimit(RLIMIT_FSIZE, &small) == 0) {
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
             try {
-                WriteTimeLog(ExampleRecord(path));
-                report = "no error";
-            } catch (const AppError &error) {
-                report = error.message().toUtf8();
+                const ChildReport seen = work();
+                out << seen.skip << seen.message << seen.before << seen.after << seen.read;
             } catch (...) {
-                report = "unexpected exception";
+                out << QString() << QStringLiteral("unexpected exception");
             }
         }
-        const bool sent = write(channel[1], report.constData(), report.size()) == report.size();
+        const bool sent = write(channel[1], bytes.constData(), bytes.size()) == bytes.size();
         _exit(sent ? 0 : 1);
     }
     close(channel[1]);
-    QByteArray report;
-    char buffer[256];
+    QByteArray bytes;
+    char buffer[4096];
     ssize_t count;
     while ((count = read(channel[0], buffer, sizeof buffer)) > 0)
-        report.append(buffer, count);
+        bytes.append(buffer, count);
     close(channel[0]);
     int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
+    if (child < 0 || waitpid(child, &status, 0) != child) {
+        report.message = QStringLiteral("no child");
+    } else if (WIFSIGNALED(status)) {
+        report.message = QStringLiteral("killed by signal %1").arg(WTERMSIG(status));
+    } else {
+        QDataStream in(bytes);
+        in >> report.skip >> report.message >> report.before >> report.after >> report.read;
+    }
+    return report;
+}
 
-    QCOMPARE(report, QByteArray("Stream write error"));
-    QCOMPARE(Snapshot(m_dir->path()), before);
+bool MakeSocket(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound =
+        fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        close(fd); // the node stays, with no one listening
+    return bound;
+}
+
+/// Mounts a new tmpfs at `where`, seen by this process alone, and makes `node` in it, a node
+/// of the same device as `device`; a broken writer can then replace nothing but this copy.
+/// The folder under the new mount may allow no devices, the new one does.
+QString PrivateDeviceNode(const QString &device, const QByteArray &where, const QByteArray &node)
+{
+    struct stat real;
+    if (stat(QFile::encodeName(device).constData(), &real) != 0 || !S_ISCHR(real.st_mode))
+        return QStringLiteral("skip: no ") + device;
+    if (unshare(CLONE_NEWNS) != 0)
+        return QStringLiteral("skip: no private mount namespace (needs root)");
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", where.constData(), "tmpfs", 0, "mode=0755") != 0)
+        return QStringLiteral("skip: cannot mount a private folder");
+    if (mknod(node.constData(), S_IFCHR | 0666, real.st_rdev) != 0)
+        return QStringLiteral("skip: cannot make device nodes");
+    return QString();
+}
+
+/// Sets up `place` in the current folder, which is `folder`; an empty string when it worked,
+/// else the reason to skip or fail (starting with "skip: ").
+QString Prepare(Place place, const QString &folder, const QString &fileName, const QString &device,
+                int &reader)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    const auto writeOldLog = [&](const QByteArray &path, mode_t mode) {
+        return WriteFile(QFile::decodeName(path), EarlierLog) && chmod(path.constData(), mode) == 0;
+    };
+    switch (place) {
+    case Place::NothingThere:
+        if (!writeOldLog("beside.log", 0640))
+            return QStringLiteral("cannot write the earlier log");
+        return QString();
+    case Place::OldLog:
+    case Place::OldLogFailingSync:
+    case Place::OldLogOverFileLimit:
+        if (!writeOldLog(name, 0640))
+            return QStringLiteral("cannot write the earlier log");
+        return QString();
+    case Place::OtherUsersLog:
+        if (geteuid() != 0)
+            return QStringLiteral("skip: only root may save over another user's file");
+        if (!writeOldLog(name, 0604) || chown(name.constData(), 65534, 65534) != 0)
+            return QStringLiteral("cannot give the earlier log away");
+        return QString();
+    case Place::LinkToOldLog:
+        if (!writeOldLog("target.log", 0640) || symlink("target.log", name.constData()) != 0)
+            return QStringLiteral("cannot make the link");
+        return QString();
+    case Place::FifoWithoutReader:
+    case Place::FifoWithReader:
+        if (mkfifo(name.constData(), 0644) != 0)
+            return QStringLiteral("cannot make the FIFO");
+        // Without waiting for a writer; the save's open then finds this reader.
+        if (place == Place::FifoWithReader &&
+            (reader = open(name.constData(), O_RDONLY | O_NONBLOCK)) < 0)
+            return QStringLiteral("cannot open the FIFO's reader");
+        return QString();
+    case Place::Socket:
+        return MakeSocket(fileName) ? QString() : QStringLiteral("cannot make the socket");
+    case Place::LinkTo: {
+        // Root could replace the system's own node: as root the link leads to a copy in a
+        // private /dev. Anyone else may not replace anything in /dev.
+        const QByteArray target = QFile::encodeName(device);
+        const QString problem =
+            geteuid() == 0 ? PrivateDeviceNode(device, "/dev", target) : QString();
+        if (!problem.isEmpty())
+            return problem;
+        if (symlink(target.constData(), name.constData()) != 0)
+            return QStringLiteral("cannot make the link");
+        return QString();
+    }
+    case Place::DeviceNode: {
+        const QString problem = PrivateDeviceNode(device, QFile::encodeName(folder),
+                                                  QFile::encodeName(folder) + '/' + name);
+        if (!problem.isEmpty())
+            return problem;
+        // Into the new file system mounted over the folder.
+        return chdir(QFile::encodeName(folder).constData()) == 0
+                   ? QString()
+                   : QStringLiteral("cannot enter the folder");
+    }
+    }
+    return QStringLiteral("unknown place");
+}
+
+} // namespace
+
+void TestTimeLog::fileSystemCases()
+{
+    QFETCH(QString, fileName);
+    QFETCH(Place, place);
+    QFETCH(QString, device);
+    QFETCH(QString, expected);
+    QFETCH(QString, replaced);
+
+    // Names that fill the file system's 255-byte limit, and one byte more.
+    for (const int length : {255, 256}) {
+        const QString placeholder = QStringLiteral("{%1}").arg(length);
+        const QString longName = QString(length - 4, u'n') + QStringLiteral(".log");
+        fileName.replace(placeholder, longName);
+        expected.replace(placeholder, longName);
+        replaced.replace(placeholder, longName);
+    }
+    const QString folder = m_dir->path();
+    const TimeLogRecord record = ExampleRecord(fileName);
+
+    const ChildReport report = InChild([&] {
+        ChildReport seen;
+        int reader = -1;
+        const QString problem = Prepare(place, folder, fileName, device, reader);
+        if (problem.startsWith(QStringLiteral("skip: "))) {
+            seen.skip = problem.mid(6);
+            return seen;
+        }
+        if (!problem.isEmpty()) {
+            seen.message = QStringLiteral("set-up failed: ") + problem;
+            return seen;
+        }
+        if (place == Place::OldLogOverFileLimit) {
+            // What the program does at start-up; the signal is at its default until then.
+            IgnoreFileSizeSignal();
+            const rlimit small{100, 100};
+            if (setrlimit(RLIMIT_FSIZE, &small) != 0) {
+                seen.message = QStringLiteral("setrlimit failed");
+                return seen;
+            }
+        }
+        if (place == Place::OldLogFailingSync)
+            g_syncError = EIO;
+        seen.before = Snapshot(folder);
+        seen.message = FailureOf(record);
+        seen.after = Snapshot(folder);
+        if (reader >= 0) {
+            char buffer[4096];
+            ssize_t count;
+            while ((count = read(reader, buffer, sizeof buffer)) > 0)
+                seen.read.append(buffer, count);
+        }
+        return seen;
+    });
+    if (!report.skip.isEmpty())
+        QSKIP(qPrintable(report.skip));
+
+    QCOMPARE(report.message, expected);
+    QVERIFY(!report.before.isEmpty());
+    QMap<QString, QByteArray> expectedAfter = report.before;
+    if (!replaced.isEmpty()) {
+        QVERIFY(expectedAfter.contains(replaced));
+        // Type, mode, owner and group as before; the contents the new log.
+        QByteArray &entry = expectedAfter[replaced];
+        entry = entry.left(entry.indexOf('\n') + 1) + TimeLogText(record);
+    }
+    QCOMPARE(report.after, expectedAfter);
+    QCOMPARE(report.read, place == Place::FifoWithReader ? TimeLogText(record) : QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestTimeLog)

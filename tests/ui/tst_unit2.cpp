@@ -7,6 +7,7 @@
 #include "Unit2.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -618,6 +619,80 @@ private Q_SLOTS:
         QCOMPARE(filesInFolder(), names("retry.txt"));
     }
 
+    void errorBoxShowsMarkupAsText()
+    {
+        const QString name = inFolder(
+            QStringLiteral("missing/<b>bold</b> <img src=\"/usr/share/pixmaps/debian-logo.png\"> "
+                           "<a href=\"file:///etc\">link</a>.txt"));
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        MessageBoxSeen error;
+        std::shared_ptr<bool> came;
+        QVERIFY(runModal(dialog, [&] {
+            type(name);
+            came = answerMessageBox(pending.get(), error, clicking(QMessageBox::Ok));
+            QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+            QVERIFY(*came);
+        }));
+        QCOMPARE(error.labelText, QStringLiteral("Cannot create file ") + name + QLatin1Char('.'));
+        QCOMPARE(error.labelFormat, Qt::PlainText);
+    }
+
+    void pastedLineBreaksBecomeBlanks_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+
+        for (const char *field : {"txtfilename", "txtprojectname", "txtcomment"}) {
+            const QString name = QString::fromLatin1(field);
+            QTest::addRow("%s, CR LF", field)
+                << name << QStringLiteral("Line1\r\nLine2") << QStringLiteral("Line1 Line2");
+            QTest::addRow("%s, LF and CR", field)
+                << name << QStringLiteral("a\nb\rc") << QStringLiteral("a b c");
+            QTest::addRow("%s, blank lines and a final break", field)
+                << name << QStringLiteral("x\r\n\r\ny\n") << QStringLiteral("x y ");
+            QTest::addRow("%s, Unicode line separator", field)
+                << name << QStringLiteral("x\u2028y") << QStringLiteral("x y");
+        }
+    }
+
+    void pastedLineBreaksBecomeBlanks()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+
+        QApplication::clipboard()->setText(pasted);
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        auto *edit = dialog->findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        QString shown;
+        bool saved = false;
+        QVERIFY(runModal(dialog, [&] {
+            type(QStringLiteral("pasted.txt")); // a change, so that Save is enabled
+            QVERIFY(tabTo(edit));
+            edit->selectAll();
+            QTest::keySequence(edit, QKeySequence::Paste);
+            shown = edit->text();
+            press(Qt::Key_Return);
+            saved = !dialog->isVisible();
+        }));
+        QCOMPARE(shown, kept);
+        QVERIFY(saved);
+
+        const QByteArray log = readAll(
+            inFolder(field == QLatin1String("txtfilename") ? kept : QStringLiteral("pasted.txt")));
+        // Eleven CR LF lines and no other line end anywhere.
+        QCOMPARE(log.count("\r\n"), 11);
+        QCOMPARE(log.count('\n'), 11);
+        QCOMPARE(log.count('\r'), 11);
+        const QList<QByteArray> lines = log.split('\n');
+        if (field == QLatin1String("txtprojectname"))
+            QCOMPARE(lines.at(4), "Project Name: " + kept.toUtf8() + '\r');
+        if (field == QLatin1String("txtcomment"))
+            QCOMPARE(lines.at(9), "Comment: " + kept.toUtf8() + '\r');
+    }
+
     void saveLogStartsFromTheDefaults()
     {
         TForm1 form;
@@ -757,6 +832,7 @@ private Q_SLOTS:
         QCOMPARE(question.buttons.toInt(), (QMessageBox::Yes | QMessageBox::No).toInt());
         QCOMPARE(question.defaultButton, QMessageBox::Yes);
         QCOMPARE(question.modality, Qt::ApplicationModal);
+        QCOMPARE(question.labelFormat, Qt::PlainText);
         QVERIFY(!dialogCame);
         QVERIFY(filesInFolder().isEmpty());
     }

@@ -14,6 +14,11 @@ LANG=en_US.UTF-8 LC_ALL= "$program" >"$workdir/program.log" 2>&1 &
 APP_PID=$!
 id=$(wait_for_window tolvanic-stopwatch) || { echo "no window"; cat "$workdir/program.log"; exit 1; }
 
+# SIGXFSZ is signal 25, bit 24 of the mask of ignored signals.
+ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' "/proc/$APP_PID/status")
+check "SIGXFSZ ignored: a save past the file size limit cannot end the program" \
+  test $(((0x$ignored >> 24) & 1)) -eq 1
+
 title=$(x_text "$id" WM_NAME)
 check "caption 'Stopwatch' before the first clock tick (was '$title')" test "$title" = Stopwatch
 check "icon name 'Elapsed: 00:00:00'" wait_for_text "$id" _NET_WM_ICON_NAME 1 '^Elapsed: 00:00:00$'

@@ -1,0 +1,69 @@
+#include "NoDisplay.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+
+QtMessageHandler g_previous = nullptr;
+std::vector<HeldMessage> g_held;
+
+bool SaysNoDisplay(const QString &text)
+{
+    return text.contains(QLatin1String("could not connect to display")) ||
+           text.contains(QLatin1String("Failed to create wl_display"));
+}
+
+void HoldOrExit(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type != QtFatalMsg) {
+        g_held.push_back({type, QByteArray(context.category), text});
+        return;
+    }
+    if (!text.contains(QLatin1String("no Qt platform plugin could be initialized"))) {
+        g_previous(type, context, text);
+        return;
+    }
+    // Otherwise Qt's own last word says what stood in the way, such as a missing plugin.
+    QByteArray reason = g_held.empty() ? QByteArray("no window system")
+                                       : g_held.back().text.section(u'\n', 0, 0).toLocal8Bit();
+    for (const HeldMessage &message : g_held) {
+        if (SaysNoDisplay(message.text))
+            reason = "no display (set DISPLAY or WAYLAND_DISPLAY)";
+    }
+    std::fprintf(stderr, "tolvanic-stopwatch: cannot open a window: %s\n", reason.constData());
+    std::fflush(stderr);
+    // Not an abort: nothing went wrong in the program, and there is nothing to clean up yet.
+    std::_Exit(1);
+}
+
+} // namespace
+
+NoDisplayGuard::NoDisplayGuard()
+{
+    g_previous = qInstallMessageHandler(HoldOrExit);
+}
+
+NoDisplayGuard::~NoDisplayGuard()
+{
+    qInstallMessageHandler(g_previous);
+    for (const HeldMessage &message : g_held) {
+        const char *category =
+            message.category.isEmpty() ? "default" : message.category.constData();
+        const QMessageLogContext context(nullptr, 0, nullptr, category);
+        qt_message_output(message.type, context, message.text);
+    }
+    g_held.clear();
+}
