@@ -10,6 +10,9 @@ packages=(
   xvfb openbox xdotool x11-utils imagemagick  # the real-window checks and the screenshot
   desktop-file-utils appstream dpkg-dev       # desktop entry, metainfo and package checks
   binutils-mingw-w64-x86-64                   # compiles the Windows version record
+  libqt6svg6                                  # draws the larger icons from the scalable one
+  qt6-wayland weston                          # the Wayland check, on weston's headless backend
+  at-spi2-core python3-pyatspi dbus-daemon    # the screen-reader check over AT-SPI
 )
 
 missing=()

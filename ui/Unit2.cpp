@@ -140,6 +140,9 @@ void TfrmSaveOptions::createControls()
     QWidget::setTabOrder(txtprojectname, txtcomment);
     QWidget::setTabOrder(txtcomment, BitBtn1);
 
+    // What the three dots stand for, to a screen reader.
+    Button1->setAccessibleName(QStringLiteral("Browse"));
+
     BitBtn1->setIcon(saveGlyph());
     BitBtn1->setIconSize(QSize(18, 18));
     BitBtn1->setDefault(true);
@@ -263,7 +266,7 @@ bool AskSaveBeforeExit()
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Save Log"),
                     QStringLiteral("Would you like to save a log file before you exit?"),
-                    QMessageBox::Yes | QMessageBox::No);
+                    QMessageBox::Yes | QMessageBox::No, Application::MainWindow());
     box.setDefaultButton(QMessageBox::Yes);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == QMessageBox::Yes;

@@ -6,6 +6,7 @@
 
 int main(int argc, char *argv[])
 {
+    Application::ChoosePlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tolvanic-stopwatch"));
     QApplication::setApplicationVersion(QStringLiteral(TOLVANIC_VERSION));
