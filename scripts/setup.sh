@@ -11,6 +11,9 @@ packages=(
   desktop-file-utils appstream dpkg-dev       # desktop entry, metainfo and package checks
   lintian groff-base file                     # Debian's package checker, the manual page check
   binutils-mingw-w64-x86-64                   # compiles the Windows version record
+  libqt6svg6                                  # draws the larger icons from the scalable one
+  qt6-wayland weston                          # the Wayland check, on weston's headless backend
+  at-spi2-core python3-pyatspi dbus-daemon    # the screen-reader check over AT-SPI
 )
 
 missing=()

@@ -1,18 +1,31 @@
-// Turns an XPM image into a PNG at build time, so that only readable sources are checked in.
+// Turns the icon's sources into PNG images at build time, so that only readable sources are
+// checked in: an XPM as it is, a scalable image drawn at the size asked for.
 #include <QImage>
+#include <QImageReader>
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: xpm2png INPUT.xpm OUTPUT.png\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: xpm2png INPUT OUTPUT.png [SIZE]\n");
         return 2;
     }
-    const QImage image(QString::fromLocal8Bit(argv[1]), "XPM");
+    QImageReader reader(QString::fromLocal8Bit(argv[1]));
+    if (argc == 4) {
+        const int size = std::atoi(argv[3]);
+        if (size <= 0) {
+            std::fprintf(stderr, "xpm2png: bad size %s\n", argv[3]);
+            return 2;
+        }
+        reader.setScaledSize(QSize(size, size));
+    }
+    const QImage image = reader.read();
     if (image.isNull()) {
-        std::fprintf(stderr, "xpm2png: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "xpm2png: cannot read %s: %s\n", argv[1],
+                     qPrintable(reader.errorString()));
         return 1;
     }
     if (!image.save(QString::fromLocal8Bit(argv[2]), "PNG")) {

@@ -133,6 +133,10 @@ void TAboutBox::createControls()
         this->*row.field = m_surface->add(std::make_unique<TextLabel>(
             name, row.bounds, row.text, row.font, row.color, row.alignment));
     }
+    // Painted, so screen readers learn of the texts from us; the rule stays hidden from them.
+    for (TextLabel *label : {Notice, SKUName, Version, Label3, PhysMem, OS})
+        label->setAccessible({QAccessible::StaticText, {}, {}, {}});
+    Label1->setAccessible({QAccessible::Link, {}, {}, [this] { Label1Click(); }});
     Label1->onClick = [this] { Label1Click(); };
     Label1->onMouseMove = [this] { Label1MouseMove(); };
 
@@ -214,7 +218,8 @@ bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
 
 void ShowAboutBox(QChar thousandsSeparator)
 {
-    // A local box: it is destroyed when the modal loop returns, by an exception as well.
-    TAboutBox AboutBox(AboutServices::fromSystem(thousandsSeparator));
+    // A local box: it is destroyed when the modal loop returns, by an exception as well. A
+    // child of the main window, so that Wayland keeps it over that window and centres it there.
+    TAboutBox AboutBox(AboutServices::fromSystem(thousandsSeparator), Application::MainWindow());
     AboutBox.exec();
 }

@@ -21,13 +21,19 @@ QPointer<QWidget> &mainWindow()
     return window;
 }
 
+bool &minimizedByUs()
+{
+    static bool minimized = false;
+    return minimized;
+}
+
 void applyTitle()
 {
     QWidget *window = mainWindow();
     if (!window)
         return;
     window->setWindowIconText(title());
-    if (window->isMinimized())
+    if (Application::IsMinimized())
         WindowTitle::Set(*window, title());
 }
 
@@ -49,6 +55,7 @@ void SetTitle(const QString &text)
 void SetMainWindow(QWidget *window)
 {
     mainWindow() = window;
+    minimizedByUs() = false;
     applyTitle();
 }
 
@@ -69,8 +76,37 @@ void CentreOnScreen(QWidget &window)
 void Minimize()
 {
     QWidget *window = mainWindow();
-    if (window && !window->isMinimized())
-        window->showMinimized();
+    if (!window || window->isMinimized())
+        return;
+    // First: the window's state change asks at once which title to show.
+    minimizedByUs() = true;
+    window->showMinimized();
+}
+
+bool IsMinimized()
+{
+    const QWidget *window = mainWindow();
+    return window && (minimizedByUs() || window->isMinimized());
+}
+
+void Activated()
+{
+    minimizedByUs() = false;
+}
+
+QByteArray PlatformRequest(const QByteArray &chosen, const QByteArray &display)
+{
+    // Qt takes an empty variable for an unset one, and so do we.
+    if (!chosen.isEmpty() || display.isEmpty())
+        return {};
+    return QByteArrayLiteral("xcb;wayland");
+}
+
+void ChoosePlatform()
+{
+    const QByteArray request = PlatformRequest(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
+    if (!request.isEmpty())
+        qputenv("QT_QPA_PLATFORM", request);
 }
 
 void Terminate()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QWidget;
@@ -22,8 +23,22 @@ QWidget *MainWindow();
 /// frame is not known yet, so the client area is centred.
 void CentreOnScreen(QWidget &window);
 
-/// Minimizes the main window unless it is minimized already.
+/// Minimizes the main window unless it is minimized already. The program then counts as
+/// minimized until the main window is next activated: Wayland never tells a client that it
+/// was minimized or restored, and Qt reports such a window as not minimized at once.
 void Minimize();
+/// Whether the program is minimized: the main window is, or Minimize hid it and the window
+/// has not been activated since. The taskbar shows the application title while it is.
+bool IsMinimized();
+/// Called when the main window becomes active; ends a minimize of Minimize's.
+void Activated();
+
+/// The platform to ask Qt for, from the user's QT_QPA_PLATFORM and DISPLAY; empty leaves
+/// Qt's own choice. The X path comes first where a display offers it: on X a client learns
+/// that it was minimized, and its icon name is what the taskbar shows.
+QByteArray PlatformRequest(const QByteArray &chosen, const QByteArray &display);
+/// Applies PlatformRequest to this process; called before the application object exists.
+void ChoosePlatform();
 /// Ends the message loop; the program then exits.
 void Terminate();
 

@@ -40,6 +40,7 @@ public:
     struct Accessible
     {
         QAccessible::Role role = QAccessible::NoRole;
+        /// Empty: a label is named by its text.
         QString name;
         QString description;
         /// Run by the accessibility press action; empty: the control offers none.

@@ -4,15 +4,19 @@
 #include "ErrorBox.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QPointer>
 
 #include <vector>
 
 namespace {
 
-/// One painted control as a screen reader sees it.
+/// One painted control as a screen reader sees it. A label offers its text as a label's
+/// would, to be read on demand: nothing is announced when it changes.
 class GraphicControlAccessible final : public QAccessibleInterface,
-                                       public QAccessibleActionInterface
+                                       public QAccessibleActionInterface,
+                                       public QAccessibleTextInterface
 {
 public:
     GraphicControlAccessible(ControlSurface *surface, GraphicControl *control)
@@ -41,6 +45,9 @@ public:
             return {};
         switch (kind) {
         case QAccessible::Name:
+            // A label without a name of its own is named by its text.
+            if (m_control->accessible().name.isEmpty())
+                return m_control->accessibleValue();
             return m_control->accessible().name;
         case QAccessible::Description:
             return m_control->accessible().description;
@@ -68,6 +75,7 @@ public:
         QAccessible::State state;
         state.invisible = !isValid() || !m_surface->isVisible();
         state.disabled = isValid() && !m_surface->isEnabled();
+        state.readOnly = label() != nullptr;
         return state;
     }
 
@@ -75,6 +83,8 @@ public:
     {
         if (type == QAccessible::ActionInterface && isValid() && m_control->accessible().press)
             return static_cast<QAccessibleActionInterface *>(this);
+        if (type == QAccessible::TextInterface && label())
+            return static_cast<QAccessibleTextInterface *>(this);
         return nullptr;
     }
     QStringList actionNames() const override
@@ -85,12 +95,70 @@ public:
     }
     void doAction(const QString &action) override
     {
-        if (action == pressAction() && isValid() && m_control->accessible().press)
-            Guarded(m_control->accessible().press);
+        if (action != pressAction() || !isValid() || !m_control->accessible().press)
+            return;
+        // A modal dialog or message box keeps the windows beneath it from input; a press
+        // from a screen reader is input too.
+        const QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != m_surface->window())
+            return;
+        Guarded(m_control->accessible().press);
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
+    // Text, read only: no caret, no selection.
+    QString text(int startOffset, int endOffset) const override
+    {
+        return shownText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(shownText().size()); }
+    QRect characterRect(int offset) const override
+    {
+        const TextLabel *shown = label();
+        if (!shown || offset < 0 || offset >= characterCount())
+            return {};
+        const QFontMetrics metrics(shown->font());
+        const QString text = shown->text();
+        const QRect bounds = rect();
+        return {bounds.left() + metrics.horizontalAdvance(text.left(offset)), bounds.top(),
+                metrics.horizontalAdvance(text.at(offset)), bounds.height()};
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        for (int offset = 0; offset < characterCount(); ++offset) {
+            if (characterRect(offset).contains(point))
+                return offset;
+        }
+        return -1;
+    }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    int selectionCount() const override { return 0; }
+    void selection(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+    }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+
 private:
+    const TextLabel *label() const
+    {
+        return isValid() ? dynamic_cast<const TextLabel *>(m_control) : nullptr;
+    }
+    QString shownText() const
+    {
+        const TextLabel *shown = label();
+        return shown ? shown->text() : QString();
+    }
+
     QPointer<ControlSurface> m_surface;
     GraphicControl *m_control;
 };

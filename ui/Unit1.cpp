@@ -91,6 +91,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/stopwatch-16.xpm"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/icons/stopwatch-32.xpm"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/icons/stopwatch-48.png"), QSize(48, 48));
+    icon.addFile(QStringLiteral(":/icons/stopwatch-64.png"), QSize(64, 64));
     setWindowIcon(icon);
     setFont(SansSerifFont(11));
 
@@ -378,15 +380,21 @@ void TForm1::About1Click()
 void TForm1::showCaption(const QString &caption)
 {
     m_caption = caption;
-    if (!isMinimized())
+    if (!Application::IsMinimized())
         WindowTitle::Set(*this, caption);
 }
 
 void TForm1::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::WindowStateChange) {
+    // A fixed window: where a window system maximizes it anyway (a title bar drawn by Qt on
+    // Wayland, a compositor's key), it is given back at once.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Application::Activated();
+    if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::ActivationChange) {
         // Taskbars show window titles: while minimized, the title is the application title.
-        WindowTitle::Set(*this, isMinimized() ? Application::Title() : m_caption);
+        WindowTitle::Set(*this, Application::IsMinimized() ? Application::Title() : m_caption);
     }
     QMainWindow::changeEvent(event);
 }

@@ -116,7 +116,7 @@ bool askSaveBeforeExit()
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Save Log"),
                     QStringLiteral("Would you like to save a log file before you exit?"),
-                    QMessageBox::Yes | QMessageBox::No);
+                    QMessageBox::Yes | QMessageBox::No, Application::MainWindow());
     box.setDefaultButton(QMessageBox::Yes);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
@@ -163,6 +163,8 @@ void TfrmSaveOptions::createControls()
     auto *oneLine = new OneLineValidator(this);
     for (QLineEdit *field : {txtfilename, txtprojectname, txtcomment})
         field->setValidator(oneLine);
+    // What the three dots stand for, to a screen reader.
+    Button1->setAccessibleName(QStringLiteral("Browse"));
 
     BitBtn1->setIcon(saveGlyph());
     BitBtn1->setIconSize(QSize(18, 18));

@@ -12,7 +12,13 @@ namespace WindowTitle {
 
 void Set(QWidget &window, const QString &title)
 {
+    if (title == window.windowTitle())
+        return;
     window.setWindowTitle(title);
+    // On Wayland Qt draws the title bar itself, into the window's next frame; a window that
+    // repaints nothing else would show its first title for ever.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        window.update(0, 0, 1, 1);
 #if defined(TOLVANIC_HAVE_XLIB)
     // Qt writes the legacy WM_NAME through Xlib and leaves it in Xlib's buffer until some later
     // request goes out. The window manager then sees two title changes a tick, each a wake-up

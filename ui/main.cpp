@@ -11,6 +11,7 @@
 int main(int argc, char *argv[])
 {
     IgnoreFileSizeSignal(); // a save past the file size limit is a write error, not the end
+    Application::ChoosePlatform();
     std::optional<NoDisplayGuard> noDisplay(std::in_place);
     QApplication app(argc, argv);
     noDisplay.reset();

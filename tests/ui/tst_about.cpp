@@ -5,6 +5,7 @@
 #include "ProductInfo.h"
 #include "SystemInfo.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -446,6 +447,50 @@ private Q_SLOTS:
         for (const QUrl &url : fake.opened)
             QCOMPARE(url, QUrl(ProductWebAddress()));
         QVERIFY(box.isVisible());
+    }
+
+    void readByScreenReaders()
+    {
+        FakeSystem fake;
+        TAboutBox box(fake.services());
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QAccessibleInterface *client = QAccessible::queryAccessibleInterface(box.surface());
+        QVERIFY(client);
+        // Every painted text, in the order of the layout; the rule is not there.
+        QStringList read;
+        QAccessibleInterface *link = nullptr;
+        for (int i = 0; i < client->childCount(); ++i) {
+            QAccessibleInterface *child = client->child(i);
+            QAccessibleTextInterface *text = child->textInterface();
+            QVERIFY(text);
+            QCOMPARE(text->text(0, text->characterCount()), child->text(QAccessible::Name));
+            read.append(QString::number(int(child->role()), 16) + QLatin1Char('|') +
+                        child->text(QAccessible::Name));
+            if (child->role() == QAccessible::Link)
+                link = child;
+        }
+        const auto row = [](QAccessible::Role role, const QString &text) -> QString {
+            return QString::number(int(role), 16) + QLatin1Char('|') + text;
+        };
+        const QStringList expected{
+            row(QAccessible::StaticText, box.Notice->text()),
+            row(QAccessible::StaticText, QStringLiteral("Tolvanic Stopwatch")),
+            row(QAccessible::StaticText, QStringLiteral("Version 1.0")),
+            row(QAccessible::StaticText, QStringLiteral("Memory Available to Windows:")),
+            row(QAccessible::StaticText, QStringLiteral("65,536 KB")),
+            row(QAccessible::StaticText, ShowOSVersion(fake.os)),
+            row(QAccessible::Link, ProductWebAddress()),
+        };
+        QCOMPARE(read, expected);
+
+        // The link's action opens the address, as a click does; the box is the modal window
+        // and the press is its own.
+        QVERIFY(link && link->actionInterface());
+        QCOMPARE(link->actionInterface()->actionNames(),
+                 QStringList{QAccessibleActionInterface::pressAction()});
+        link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(fake.opened, QList<QUrl>{QUrl(ProductWebAddress())});
     }
 
     void keys_data()

@@ -113,6 +113,19 @@ class Unit1Test : public QObject
 
     QColor wordColor(TextLabel *label) const { return label->color(); }
 
+    /// What a taskbar does for a minimized window: shows it and activates it.
+    void restore()
+    {
+        form->showNormal();
+        QTRY_VERIFY(!form->isMinimized());
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        form->activateWindow();
+        QTRY_VERIFY(form->isActiveWindow());
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -404,9 +417,36 @@ private Q_SLOTS:
         QCOMPARE(form->windowTitle(), QStringLiteral("Elapsed: 00:00:02"));
         form->Timer1Timer();
         QCOMPARE(form->windowTitle(), QStringLiteral("Elapsed: 00:00:02"));
-        form->showNormal();
-        QTRY_VERIFY(!form->isMinimized());
+        restore();
         QVERIFY(form->windowTitle().startsWith(Unit1::stopwatch().dayName()));
+    }
+
+    void minimizedUntilActivatedWhereTheStateIsNeverReported()
+    {
+        form->CheckBox1->setChecked(true);
+        play(QStringLiteral("pL@start rL@start"));
+        QTRY_VERIFY(form->isMinimized());
+        // Wayland never reports a minimize; Qt there takes the window back to normal at once.
+        form->setWindowState(Qt::WindowNoState);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Elapsed: 00:00:00"));
+        form->Timer2Timer();
+        form->Timer1Timer();
+        QCOMPARE(form->windowTitle(), QStringLiteral("Elapsed: 00:00:01"));
+        // The user brings the window back: it is activated.
+        restore();
+        QVERIFY(form->windowTitle().startsWith(Unit1::stopwatch().dayName()));
+        form->Timer2Timer();
+        QVERIFY(form->windowTitle().startsWith(Unit1::stopwatch().dayName()));
+        QCOMPARE(form->windowIconText(), QStringLiteral("Elapsed: 00:00:02"));
+    }
+
+    void maximizingIsGivenBack()
+    {
+        const QSize size = form->size();
+        form->setWindowState(Qt::WindowMaximized);
+        QTRY_VERIFY(!(form->windowState() & Qt::WindowMaximized));
+        QCOMPARE(form->size(), size);
+        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
     }
 
     void menuStartNeverMinimizes()
@@ -514,6 +554,7 @@ private Q_SLOTS:
         form->Start1Click();
         bool sawTick = false;
         int interval = -1;
+        const QWidget *parent = nullptr;
         const auto came = whenModal<QDialog>(form.get(), [&](QDialog &dialog) {
             sawTick = QTest::qWaitFor(
                 [&] { return form->Label3->text() == QLatin1String("00:00:01"); }, 2500);
@@ -521,6 +562,7 @@ private Q_SLOTS:
             QTest::keyClick(&dialog, Qt::Key_R);
             QTest::keyClick(&dialog, Qt::Key_Escape);
             interval = form->Timer2->interval();
+            parent = dialog.parentWidget();
             dialog.close();
         });
         if (command == QLatin1String("save"))
@@ -530,6 +572,8 @@ private Q_SLOTS:
         QVERIFY(*came);
         QVERIFY(sawTick);
         QCOMPARE(interval, 1000);
+        // A child of the main window, which Wayland keeps it over.
+        QCOMPARE(parent, form.get());
     }
 
     void localeChangeReloadsTheSettings()
@@ -596,11 +640,54 @@ private Q_SLOTS:
         form->Timer2Timer();
         QCOMPARE(display->text(QAccessible::Value), QStringLiteral("00:00:01"));
         QVERIFY(!display->actionInterface());
+        // The count is the display's text, as a label's would be, read on demand.
+        QAccessibleTextInterface *count = display->textInterface();
+        QVERIFY(count);
+        QCOMPARE(count->characterCount(), 8);
+        QCOMPARE(count->text(0, count->characterCount()), QStringLiteral("00:00:01"));
+        QVERIFY(display->state().readOnly);
+        const QRect digits = display->rect();
+        QCOMPARE(count->characterRect(0).left(), digits.left());
+        QCOMPARE(count->characterRect(7).right(), digits.right());
+        QCOMPARE(count->offsetAtPoint(count->characterRect(3).center()), 3);
+        QVERIFY(!start->textInterface());
 
         // The check box is still there, after the painted controls.
         QAccessibleInterface *last = client->child(client->childCount() - 1);
         QCOMPARE(last->role(), QAccessible::CheckBox);
         QCOMPARE(last->text(QAccessible::Name), QStringLiteral("Minimize on Start"));
+    }
+
+    void accessiblePressRestsUnderAModalWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("Save Options") << "save";
+        QTest::newRow("About") << "about";
+        QTest::newRow("error box") << "error";
+    }
+    void accessiblePressRestsUnderAModalWindow()
+    {
+        QFETCH(QString, window);
+        QAccessibleInterface *client = QAccessible::queryAccessibleInterface(surface());
+        QAccessibleInterface *start = client->child(0);
+        QCOMPARE(start->text(QAccessible::Name), QStringLiteral("Start"));
+        int underTheWindow = -1;
+        QTimer::singleShot(0, form.get(), [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget(), 2000);
+            start->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            underTheWindow = form->Timer2->interval();
+            QApplication::activeModalWidget()->close();
+        });
+        if (window == QLatin1String("save"))
+            form->SaveLog1Click();
+        else if (window == QLatin1String("about"))
+            form->About1Click();
+        else
+            ShowErrorBox(QStringLiteral("wait"));
+        QCOMPARE(underTheWindow, 0);
+        // Once the window is gone, the same press starts the count.
+        start->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(form->Timer2->interval(), 1000);
     }
 
     void closingEndsWithoutAsking()

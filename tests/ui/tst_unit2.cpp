@@ -6,6 +6,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -183,6 +184,16 @@ private Q_SLOTS:
             for (QLabel *label : {dialog->lblStart, dialog->lblEnd})
                 QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
         }));
+    }
+
+    void browseButtonIsSpokenBrowse()
+    {
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(dialog->Button1);
+        QVERIFY(button);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Browse"));
+        QCOMPARE(dialog->Button1->text(), QStringLiteral("..."));
     }
 
     void saveGlyphsShowThroughTheirBackground()

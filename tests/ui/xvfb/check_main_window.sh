@@ -18,6 +18,14 @@ id=$(wait_for_window tolvanic-stopwatch) || { echo "no window"; cat "$workdir/pr
 ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' "/proc/$APP_PID/status")
 check "SIGXFSZ ignored: a save past the file size limit cannot end the program" \
   test $(((0x$ignored >> 24) & 1)) -eq 1
+# The shell finds the entry by the window's class, and shows the icon sharp at every size.
+entry="$(dirname "$0")/../../../resources/example.tolvanic.Stopwatch.desktop"
+wm_class=$(xprop -id "$id" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+check "WM_CLASS class '$wm_class' is the entry's StartupWMClass '$startup_class'" \
+  test -n "$wm_class" -a "$wm_class" = "$startup_class"
+icons=$(xprop -id "$id" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr -dc '0-9x\n' | tr '\n' ' ')
+check "window icon at 16, 32, 48 and 64 pixels (was $icons)" test "$icons" = "16x16 32x32 48x48 64x64 "
 
 title=$(x_text "$id" WM_NAME)
 check "caption 'Stopwatch' before the first clock tick (was '$title')" test "$title" = Stopwatch
@@ -114,6 +122,8 @@ check "F1 opens the About box" test -n "$about"
 if [ -n "$about" ]; then
   size=$(xwininfo -id "$about" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }')
   check "About box is 282x206 (was $size)" test "$size" = 282x206
+  owner=$(xprop -id "$about" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
+  check "the About box belongs to the main window ($owner)" test "$((owner))" -eq "$id"
   activate "$about"
   xdotool key Escape
   check "Esc closes the About box" wait_gone "$about" 3

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The real program as a screen reader meets it: over AT-SPI on a D-Bus session of its own, under
+# Xvfb with openbox. Prints what the walk reads of the main window and the About box.
+# Usage: check_screen_reader.sh PROGRAM
+set -euo pipefail
+if [ -z "${TOLVANIC_OWN_BUS:-}" ]; then
+  # The bus daemons' notes on activation are noise here.
+  TOLVANIC_OWN_BUS=1 dbus-run-session -- bash "$0" "$@" 2>&1 |
+    { grep -v -e 'Failed to set fd limit' -e 'ctivat' -e 'SpiRegistry daemon is running' || true; }
+  exit "${PIPESTATUS[0]}"
+fi
+program=$(realpath "$1")
+here=$(realpath "$(dirname "$0")")
+source "$here/session.sh"
+trap xvfb_stop EXIT
+xvfb_start
+
+workdir=$(mktemp -d)
+cd "$workdir"
+# Qt's bridge starts when a screen reader is announced; here the test is the screen reader.
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANG=en_US.UTF-8 "$program" >"$workdir/program.log" 2>&1 &
+APP_PID=$!
+id=$(wait_for_window tolvanic-stopwatch) || { echo "no window"; cat "$workdir/program.log"; exit 1; }
+xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+# Debian's own interpreter, which has pyatspi, whatever else is first on the PATH.
+/usr/bin/python3 "$here/atspi.py" walk

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The real program beside a real Wayland compositor, weston's headless backend, and Xvfb: with
+# both displays it comes up on X; on Wayland, after a minimize of its own, its title is the count.
+# Usage: check_wayland.sh PROGRAM
+set -euo pipefail
+if [ -z "${TOLVANIC_OWN_BUS:-}" ]; then
+  # The bus daemons' notes on activation are noise here.
+  TOLVANIC_OWN_BUS=1 dbus-run-session -- bash "$0" "$@" 2>&1 |
+    { grep -v -e 'Failed to set fd limit' -e 'ctivat' -e 'SpiRegistry daemon is running' || true; }
+  exit "${PIPESTATUS[0]}"
+fi
+program=$(realpath "$1")
+here=$(realpath "$(dirname "$0")")
+source "$here/session.sh"
+WESTON_PID=
+stop_all() {
+  [ -n "$WESTON_PID" ] && kill "$WESTON_PID" 2>/dev/null || true
+  xvfb_stop
+}
+trap stop_all EXIT
+xvfb_start
+
+workdir=$(mktemp -d)
+export XDG_RUNTIME_DIR="$workdir/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export WAYLAND_DISPLAY=wayland-check
+weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --idle-time=0 \
+  --width=1024 --height=768 >"$workdir/weston.log" 2>&1 &
+WESTON_PID=$!
+for _ in $(seq 100); do
+  [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break
+  sleep 0.05
+done
+check "weston is up" test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
+cd "$workdir"
+
+# Both displays, no choice of ours: the X path.
+env -u QT_QPA_PLATFORM LANG=en_US.UTF-8 "$program" >"$workdir/x.log" 2>&1 &
+APP_PID=$!
+id=$(wait_for_window tolvanic-stopwatch) || id=
+check "with DISPLAY and WAYLAND_DISPLAY set the window comes up on X" test -n "$id"
+if [ -n "$id" ]; then
+  check "with its icon name" wait_for_text "$id" _NET_WM_ICON_NAME 2 '^Elapsed: 00:00:00$'
+fi
+kill "$APP_PID" 2>/dev/null || true
+wait "$APP_PID" 2>/dev/null || true
+
+# Wayland alone: check "Minimize on Start" and press Start over AT-SPI (a headless compositor
+# has no pointer), then read the requests that went to the compositor.
+env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANG=en_US.UTF-8 \
+  "$program" >"$workdir/wayland.log" 2>&1 &
+APP_PID=$!
+sleep 2.5 # past two clock ticks
+check "on weston, the program answers over AT-SPI" /usr/bin/python3 "$here/atspi.py" minimize-on-start
+sleep 3.5
+kill "$APP_PID" 2>/dev/null || true
+wait "$APP_PID" 2>/dev/null || true
+
+requests() { grep -o -e 'xdg_toplevel@[0-9]*\.set_[a-z_]*([^)]*)' -e 'wl_surface@[0-9]*\.commit()' "$workdir/wayland.log"; }
+check "the app id is the desktop file's name" \
+  grep -q 'set_app_id("example.tolvanic.Stopwatch")' "$workdir/wayland.log"
+clocks=$(requests | sed '/set_minimized()/,$d' | grep -c 'set_title("[A-Z][a-z]*day: ' || true)
+check "the clock replaces the first caption, every second ($clocks clock titles)" test "$clocks" -ge 2
+after=$(requests | sed -n '/set_minimized()/,$p')
+titles=$(grep -o 'set_title("[^"]*")' <<<"$after" | sed 's/set_title("\(.*\)")/\1/' || true)
+echo "  titles after set_minimized: $(tr '\n' '|' <<<"$titles")"
+check "the program minimized itself" test -n "$after"
+check "from then on every title is the count" \
+  test -n "$titles" -a -z "$(grep -v '^Elapsed: [0-9][0-9]:[0-9][0-9]:[0-9][0-9]$' <<<"$titles")"
+check "the count goes on in the title" test "$(sort -u <<<"$titles" | wc -l)" -ge 3
+# Qt draws the title bar into the window's frames: each new title needs a frame of its own.
+# (Once minimized, the compositor asks for no frames until the window is shown again.)
+stale=$(requests | sed '/set_minimized()/,$d' | awk '/set_title/ { if (pending) n++; pending = 1 } /commit/ { pending = 0 } END { print n + 0 }')
+check "every title reaches Qt's title bar in a new frame ($stale titles without one)" test "$stale" -eq 0
+
+report
