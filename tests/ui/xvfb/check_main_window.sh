@@ -68,9 +68,35 @@ check "Shift+S, Ctrl+R and Alt+R leave the stopped count ($stopped)" \
 xdotool key --window "$id" r
 check "R clears the stopped count" wait_for_text "$id" _NET_WM_ICON_NAME 1 '^Elapsed: 00:00:00$'
 
-# Check "Minimize on Start", then click the Start ellipse.
 origin=$(xwininfo -id "$id" | sed -n 's/^ *Absolute upper-left \([XY]\): *//p' | tr '\n' ' ')
 read -r ox oy <<<"$origin"
+at() { echo $((ox + $1)) $((oy + top + $2)); }
+# Whether the word "Start" (36, 32, 41 x 20) shows any pixel of colour $1.
+start_word_has() {
+  local colours
+  colours=$(import -window "$id" -crop "41x20+36+$((top + 32))" -depth 8 txt:- 2>/dev/null)
+  [[ $colours == *"($1)"* ]]
+}
+
+# The check box keeps its mouse: a left press on it released over Start starts nothing, and
+# moving from Start onto it leaves the word yellow until the pointer crosses the background.
+xdotool mousemove $(at 12 150) mousedown 1 mousemove $(at 56 42) mouseup 1
+sleep 1.3
+check "a press on the check box released over Start starts nothing" \
+  test "$(x_text "$id" _NET_WM_ICON_NAME)" = 'Elapsed: 00:00:00'
+xdotool mousemove $(at 30 41) mousemove $(at 56 42)
+sleep 0.3
+check "a move over Start colours its word" start_word_has 255,255,0
+for spot in "12 150" "60 150" "118 150"; do
+  xdotool mousemove $(at $spot)
+  sleep 0.3
+  check "moving onto the check box at $spot keeps it yellow" start_word_has 255,255,0
+done
+xdotool mousemove $(at 150 82)
+sleep 0.3
+check "a move over the background whitens it" eval '! start_word_has 255,255,0'
+
+# Check "Minimize on Start", then click the Start ellipse.
 xdotool mousemove $((ox + 12)) $((oy + top + 150)) click 1
 sleep 0.3
 xdotool mousemove $((ox + 20)) $((oy + top + 41)) click 3
