@@ -4,7 +4,7 @@
 
 namespace {
 
-const QStringList SansSerif{QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")};
+const QStringList SansSerif{QStringLiteral("MS Sans Serif"), QStringLiteral("Carlito")};
 const QStringList Monospace{QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")};
 
 QFont pixelFont(const QStringList &families, int pixels, bool bold)

@@ -2,8 +2,9 @@
 
 #include <QFont>
 
-/// The faces the window layouts name, then faces with the same metrics that Linux desktops
-/// have (Liberation, from fonts-liberation2).
+/// The faces the window layouts name, then the faces that stand in for them on Linux: Carlito
+/// (fonts-crosextra-carlito), whose letters are as narrow as the layouts were drawn for, so the
+/// stamps stand whole left of Save; Liberation Mono (fonts-liberation2) for the display.
 QFont SansSerifFont(int pixels, bool bold = false);
 QFont MonospaceFont(int pixels, bool bold = false);
 /// The sans-serif face at a size in points, as dialogs' own fonts are given.

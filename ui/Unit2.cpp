@@ -176,9 +176,22 @@ void TfrmSaveOptions::createOpenDialog()
 
 void TfrmSaveOptions::ShowSaveOptions(const QString &startText, const QString &endText)
 {
-    setCaption(lblStart, QStringLiteral("Started: ") + startText);
-    setCaption(lblEnd, QStringLiteral("Ended: ") + endText);
+    m_startLine = QStringLiteral("Started: ") + startText;
+    m_endLine = QStringLiteral("Ended: ") + endText;
+    showStamp(lblStart, m_startLine);
+    showStamp(lblEnd, m_endLine);
     exec();
+}
+
+void TfrmSaveOptions::showStamp(QLabel *label, const QString &line)
+{
+    // Save stands in the stamps' row: a line that would run under it ends in an ellipsis
+    // instead, which only a locale with long time texts needs. The tooltip shows it whole.
+    const int room = BitBtn1->x() - label->x() - 1;
+    const QString shown = label->fontMetrics().elidedText(line, Qt::ElideRight, room);
+    setCaption(label, shown);
+    label->setToolTip(shown == line ? QString() : line);
+    label->setAccessibleName(line);
 }
 
 // --- Handlers ---------------------------------------------------------------------------------
@@ -208,8 +221,8 @@ void TfrmSaveOptions::BitBtn1Click()
     TimeLogRecord record;
     record.fileName = txtfilename->text();
     record.projectName = txtprojectname->text();
-    record.startLine = lblStart->text();
-    record.endLine = lblEnd->text();
+    record.startLine = m_startLine;
+    record.endLine = m_endLine;
     record.title = Application::Title();
     record.comment = txtcomment->text();
     // On failure the guard shows the error and the dialog stays as it is, for another try.

@@ -352,7 +352,7 @@ private Q_SLOTS:
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                            Qt::WindowContextHelpButtonHint)));
         QCOMPARE(box.OKButton->font().families(),
-                 QStringList({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")}));
+                 QStringList({QStringLiteral("MS Sans Serif"), QStringLiteral("Carlito")}));
         QCOMPARE(box.OKButton->font().pointSize(), 8);
         QVERIFY(box.OKButton->isDefault());
 

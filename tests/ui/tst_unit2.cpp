@@ -1,4 +1,6 @@
+#include "../core/FakeClock.h"
 #include "Application.h"
+#include "ClockTexts.h"
 #include "FileDialogSeam.h"
 #include "TimeLogWriter.h"
 #include "Unit1.h"
@@ -251,7 +253,7 @@ private Q_SLOTS:
                            Qt::WindowContextHelpButtonHint)));
         QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
         QCOMPARE(dialog->font().families(),
-                 QStringList({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")}));
+                 QStringList({QStringLiteral("MS Sans Serif"), QStringLiteral("Carlito")}));
         QCOMPARE(dialog->font().pixelSize(), 11);
 
         QCOMPARE(dialog->txtfilename->text(), DefaultName);
@@ -269,6 +271,82 @@ private Q_SLOTS:
             for (QLabel *label : {dialog->lblStart, dialog->lblEnd})
                 QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
         }));
+    }
+
+    void stampsStandLeftOfSave_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<bool>("whole"); // false: may be shortened
+
+        // Two-digit days, months and hours: the widest stamps of each locale.
+        const QTime lateEvening(22, 59, 59), noon(12, 0, 0), morning(10, 59, 59);
+        QTest::newRow("en_US 10:59:59 PM") << "en_US" << lateEvening << true;
+        QTest::newRow("en_US 10:59:59 AM") << "en_US" << morning << true;
+        QTest::newRow("en_US 12:00:00 PM") << "en_US" << noon << true;
+        QTest::newRow("en_GB 22:59:59") << "en_GB" << lateEvening << true;
+        QTest::newRow("en_GB 12:00:00") << "en_GB" << noon << true;
+        QTest::newRow("de_DE 22:59:59") << "de_DE" << lateEvening << true;
+        QTest::newRow("de_DE 12:00:00") << "de_DE" << noon << true;
+        // Wider than the room: it may be shortened, but never hidden under Save.
+        QTest::newRow("ko_KR 10:59:59 PM") << "ko_KR" << lateEvening << false;
+    }
+    void stampsStandLeftOfSave()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QTime, time);
+        QFETCH(bool, whole);
+
+        FakeClock clock;
+        clock.date = QDate(2026, 12, 22);
+        clock.time = time;
+        const RegionalSettings settings = RegionalSettings::fromLocale(QLocale(locale));
+        const ClockTexts texts(clock, [settings] { return settings; });
+        const QString stamp = texts.MakeStamp();
+
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        QVERIFY(runModal(
+            dialog,
+            [&] {
+                const int save = dialog->BitBtn1->x();
+                QCOMPARE(save, 214);
+                for (QLabel *label : {dialog->lblStart, dialog->lblEnd}) {
+                    const QString line = label == dialog->lblStart
+                                             ? QStringLiteral("Started: ") + stamp
+                                             : QStringLiteral("Ended: ") + stamp;
+                    const int width = label->fontMetrics().horizontalAdvance(label->text());
+                    const QString seen = label->text() + QStringLiteral(": ") +
+                                         QString::number(width) + QStringLiteral(" px");
+                    qDebug().noquote() << seen;
+                    QVERIFY2(label->x() + width < save, qPrintable(seen));
+                    QVERIFY2(label->geometry().right() < save, qPrintable(seen));
+                    if (whole) {
+                        QCOMPARE(label->text(), line);
+                        QVERIFY2(width < 214 - 13, qPrintable(seen));
+                    } else if (label->text() != line) {
+                        QVERIFY(label->text().endsWith(QChar(0x2026)));
+                        QCOMPARE(label->toolTip(), line);
+                    }
+                }
+            },
+            stamp, stamp));
+    }
+
+    void aShortenedStampIsSavedWhole()
+    {
+        const QString start = QStringLiteral("Date: 2026. 12. 22. Time: ") + QString(40, u'x');
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        QVERIFY(runModal(
+            dialog,
+            [&] {
+                QVERIFY(dialog->lblStart->text().endsWith(QChar(0x2026)));
+                QCOMPARE(dialog->lblEnd->text(), QStringLiteral("Ended: ") + EndStamp);
+                type(QStringLiteral("long.txt"));
+                QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+            },
+            start));
+        QVERIFY(QString::fromLatin1(readAll(inFolder(QStringLiteral("long.txt"))))
+                    .contains(QStringLiteral("\r\nStarted: ") + start + QStringLiteral("\r\n")));
     }
 
     void saveGlyphsShowThroughTheirBackground()
