@@ -134,6 +134,8 @@ void TAboutBox::createControls()
         this->*row.field = m_surface->add(std::make_unique<TextLabel>(
             name, row.bounds, row.text, row.font, row.color, row.alignment));
     }
+    // Whatever a distribution calls itself, the system line ends where the rule above it does.
+    OS->setMaximumWidth(Bevel1->bounds().right() + 1 - OS->bounds().left());
     Label1->onClick = [this] { Label1Click(); };
     Label1->onMouseMove = [this] { Label1MouseMove(); };
 
@@ -160,6 +162,10 @@ void TAboutBox::FormCreate()
 void TAboutBox::ShowMemory()
 {
     OS->setText(ShowOSVersion(m_services.osVersion()));
+    // The line may be shown shortened; a screen reader gets it whole.
+    GraphicControl::Accessible described = OS->accessible();
+    described.description = OS->text();
+    OS->setAccessible(described);
     PhysMem->setText(
         MemoryText(m_services.physicalMemory(), Unit1::clockTexts().settings().thousandsSeparator));
 }
