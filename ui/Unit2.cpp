@@ -7,6 +7,7 @@
 #include "TimeLogWriter.h"
 #include "Unit1.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QDir>
 #include <QFileDialog>
@@ -16,8 +17,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOptionGroupBox>
+#include <QtWidgets/qdrawutil.h>
 
 #include <type_traits>
 #include <variant>
@@ -85,6 +91,71 @@ const QIcon &saveGlyph()
     return *glyph;
 }
 
+/// Group frames as the layout was drawn for: the caption sits on the frame's top line, which runs
+/// through the caption's middle, so the children at top 16 stand inside the frame. (Fusion puts
+/// the caption above the frame, whose top line then crosses the edits.)
+class GroupFrameStyle final : public QProxyStyle
+{
+public:
+    GroupFrameStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
+                         const QWidget *widget) const override
+    {
+        const auto *group = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
+        if (control != CC_GroupBox || !group)
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        const QFontMetrics &metrics = group->fontMetrics;
+        const QRect frame = group->rect.adjusted(0, metrics.height() / 2, 0, 0);
+        switch (part) {
+        case SC_GroupBoxLabel:
+            return {CaptionLeft, 0, metrics.horizontalAdvance(group->text) + 2 * CaptionGap,
+                    metrics.height()};
+        case SC_GroupBoxFrame:
+            return frame;
+        case SC_GroupBoxContents:
+            return frame.adjusted(2, 2, -2, -2);
+        default:
+            return {};
+        }
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override
+    {
+        const auto *group = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
+        if (control != CC_GroupBox || !group) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const QRect label = subControlRect(control, option, SC_GroupBoxLabel, widget);
+        painter->save();
+        // An etched rule, a shadow line inside a highlight line, broken where the caption is.
+        painter->setClipRegion(QRegion(group->rect) - label);
+        qDrawShadeRect(painter, subControlRect(control, option, SC_GroupBoxFrame, widget),
+                       group->palette, true, 1, 0);
+        painter->restore();
+        drawItemText(painter, label.adjusted(CaptionGap, 0, -CaptionGap, 0),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, group->palette,
+                     group->state & State_Enabled, group->text, QPalette::WindowText);
+    }
+
+private:
+    static constexpr int CaptionLeft = 6;
+    static constexpr int CaptionGap = 2;
+};
+
+/// One style for every group of every dialog; the application deletes it.
+QStyle *groupFrameStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new GroupFrameStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 } // namespace
 
 TfrmSaveOptions::TfrmSaveOptions(QWidget *parent)
@@ -134,6 +205,9 @@ void TfrmSaveOptions::createControls()
             row.field);
     }
 
+    for (QGroupBox *group : {GroupBox1, GroupBox2, GroupBox3})
+        group->setStyle(groupFrameStyle());
+
     // Labels and group frames take no focus; BitBtn1 is skipped while disabled.
     QWidget::setTabOrder(txtfilename, Button1);
     QWidget::setTabOrder(Button1, txtprojectname);
@@ -170,6 +244,8 @@ void TfrmSaveOptions::createOpenDialog()
     OpenDialog1->setWindowTitle(OpenDialogTitle);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    // The entry reads as its name alone; it still matches *.txt.
+    OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
     OpenDialog1->setNameFilter(OpenDialogFilter);
     OpenDialog1->selectNameFilter(OpenDialogFilter);
 }
@@ -188,7 +264,7 @@ void TfrmSaveOptions::showStamp(QLabel *label, const QString &line)
     // Save stands in the stamps' row: a line that would run under it ends in an ellipsis
     // instead, which only a locale with long time texts needs. The tooltip shows it whole.
     const int room = BitBtn1->x() - label->x() - 1;
-    const QString shown = label->fontMetrics().elidedText(line, Qt::ElideRight, room);
+    const QString shown = ElidedAtWord(label->fontMetrics(), line, room);
     setCaption(label, shown);
     label->setToolTip(shown == line ? QString() : line);
     label->setAccessibleName(line);

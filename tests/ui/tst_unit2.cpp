@@ -7,10 +7,12 @@
 #include "Unit2.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -349,6 +351,48 @@ private Q_SLOTS:
                     .contains(QStringLiteral("\r\nStarted: ") + start + QStringLiteral("\r\n")));
     }
 
+    void groupCaptionSitsOnTheFrame()
+    {
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        QVERIFY(runModal(dialog, [&] {
+            // The whole dialog, so that the edit's own border is in the picture too.
+            const QImage picture = dialog->grab().toImage();
+            QCOMPARE(picture.devicePixelRatio(), 1.0);
+            const QColor background = dialog->palette().color(QPalette::Window);
+            const QPoint group = dialog->GroupBox1->pos();
+            const auto ink = [&](int x, int y) {
+                return picture.pixelColor(group + QPoint(x, y)) != background;
+            };
+
+            // The top line, well right of the caption.
+            int line = 0;
+            while (line < 45 && !ink(200, line))
+                ++line;
+            // The caption's letters, from their top row to their bottom row.
+            int top = -1, bottom = -1;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 10; x < 60; ++x)
+                    if (ink(x, y) && y != line && y != line + 1) {
+                        top = top < 0 ? y : top;
+                        bottom = y;
+                    }
+            const QString seen = QStringLiteral("frame line %1, caption rows %2 to %3")
+                                     .arg(line)
+                                     .arg(top)
+                                     .arg(bottom);
+            QVERIFY2(top >= 0 && top < line && line < bottom, qPrintable(seen));
+            QVERIFY2(qAbs(2 * line - (top + bottom)) <= 3, qPrintable(seen));
+            // Broken where the caption stands, and down both sides to the bottom.
+            QVERIFY2(!ink(6, line), qPrintable(seen));
+            QVERIFY(ink(0, 30) && ink(280, 30) && ink(100, 43));
+            // The children stand inside, below the line with room to spare.
+            QVERIFY2(dialog->txtfilename->y() > line + 4, qPrintable(seen));
+            QVERIFY2(dialog->Button1->y() > line + 4, qPrintable(seen));
+            QVERIFY(ink(100, dialog->txtfilename->y())); // the edit's top border is drawn
+            QVERIFY(!ink(100, dialog->txtfilename->y() - 2));
+        }));
+    }
+
     void saveGlyphsShowThroughTheirBackground()
     {
         const QIcon glyph = Unit2::CreateSaveOptions()->BitBtn1->icon();
@@ -664,10 +708,16 @@ private Q_SLOTS:
         bool readOnly = true;
         QString suffix = QStringLiteral("<unset>");
         QString proposed;
+        QString shownFilter;
+        QStringList matching;
         const auto came = whenModal<QFileDialog>([&](QFileDialog *files) {
             title = files->windowTitle();
             filters = files->nameFilters();
             selectedFilter = files->selectedNameFilter();
+            if (auto *combo = files->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+                shownFilter = combo->currentText();
+            if (auto *model = files->findChild<QFileSystemModel *>())
+                matching = model->nameFilters();
             mode = files->fileMode();
             acceptMode = files->acceptMode();
             confirmsOverwrite = !files->testOption(QFileDialog::DontConfirmOverwrite);
@@ -686,7 +736,9 @@ private Q_SLOTS:
         }));
         QCOMPARE(title, QStringLiteral("Choose New TimeLog File"));
         QCOMPARE(filters, QStringList{QStringLiteral("Regular ASCII TXT (*.txt)")});
-        QCOMPARE(selectedFilter, QStringLiteral("Regular ASCII TXT (*.txt)"));
+        QCOMPARE(selectedFilter, QStringLiteral("Regular ASCII TXT"));
+        QCOMPARE(shownFilter, QStringLiteral("Regular ASCII TXT"));
+        QCOMPARE(matching, QStringList{QStringLiteral("*.txt")});
         QCOMPARE(mode, QFileDialog::AnyFile);
         QCOMPARE(acceptMode, QFileDialog::AcceptOpen);
         QVERIFY(!confirmsOverwrite);
