@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 packages=(
   cmake ninja-build g++ qt6-base-dev libx11-dev  # build
-  fonts-liberation2                   # faces metric-compatible with the window fonts
+  fonts-liberation2                   # the display's face, metric-compatible with its font
+  fonts-crosextra-carlito             # the 11-pixel texts' face, narrow as the layouts need
   xvfb openbox xdotool x11-utils imagemagick  # the real-window checks and the screenshot
   desktop-file-utils appstream dpkg-dev       # desktop entry, metainfo and package checks
   lintian groff-base file                     # Debian's package checker, the manual page check

@@ -137,6 +137,8 @@ void TAboutBox::createControls()
     for (TextLabel *label : {Notice, SKUName, Version, Label3, PhysMem, OS})
         label->setAccessible({QAccessible::StaticText, {}, {}, {}});
     Label1->setAccessible({QAccessible::Link, {}, {}, [this] { Label1Click(); }});
+    // Whatever a distribution calls itself, the system line ends where the rule above it does.
+    OS->setMaximumWidth(Bevel1->bounds().right() + 1 - OS->bounds().left());
     Label1->onClick = [this] { Label1Click(); };
     Label1->onMouseMove = [this] { Label1MouseMove(); };
 
@@ -163,6 +165,10 @@ void TAboutBox::FormCreate()
 void TAboutBox::ShowMemory()
 {
     OS->setText(ShowOSVersion(m_services.osVersion()));
+    // The line may be shown shortened; a screen reader gets it whole.
+    GraphicControl::Accessible described = OS->accessible();
+    described.description = OS->text();
+    OS->setAccessible(described);
     PhysMem->setText(MemoryText(m_services.physicalMemory(), m_services.thousandsSeparator));
 }
 

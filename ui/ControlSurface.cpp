@@ -3,6 +3,7 @@
 #include "ErrorBox.h"
 #include "SurfaceAccessibility.h"
 
+#include <QChildEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -91,6 +92,14 @@ void ControlSurface::mouseReleaseEvent(QMouseEvent *event)
 
 bool ControlSurface::event(QEvent *event)
 {
+    if (event->type() == QEvent::ChildPolished) {
+        // Qt hands a mouse event that a child ignores up to its parent, where it would be
+        // routed by position: the release of a press on the check box would click Start.
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child())) {
+            child->setAttribute(Qt::WA_NoMousePropagation);
+            child->installEventFilter(this);
+        }
+    }
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         const GraphicControl *control = controlAt(help->pos());
@@ -101,6 +110,29 @@ bool ControlSurface::event(QEvent *event)
         return true;
     }
     return QWidget::event(event);
+}
+
+bool ControlSurface::eventFilter(QObject *watched, QEvent *event)
+{
+    // Qt sends every button's moves and release to the child that saw the press. Only the left
+    // button holds the mouse, so with the others the pointer off the child is over the surface.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() == Qt::LeftButton || (mouse->buttons() & Qt::LeftButton) ||
+        (type == QEvent::MouseMove && mouse->buttons() == Qt::NoButton))
+        return false;
+    const QPointF at = static_cast<QWidget *>(watched)->mapTo(this, mouse->position());
+    if (childAt(at.toPoint()))
+        return false;
+    QMouseEvent own(type, at, mapToGlobal(at), mouse->button(), mouse->buttons(),
+                    mouse->modifiers());
+    if (type == QEvent::MouseMove)
+        mouseMoveEvent(&own);
+    else
+        mouseReleaseEvent(&own);
+    return false;
 }
 
 const GraphicControl::Handler &ControlSurface::moveHandlerOf(GraphicControl *control) const

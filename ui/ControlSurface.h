@@ -14,6 +14,8 @@
 /// button is released: every move and release goes to it, wherever the pointer is. Right and
 /// middle hold nothing. Every release of the left, right or middle button fires once. A left
 /// release inside the holder's rectangle also clicks it, unless the press was a double click's.
+/// Over a child widget (a check box, a push button) events are the child's: what it ignores
+/// does not come up to the surface, so a left press there holds nothing of the surface.
 class ControlSurface final : public QWidget
 {
     Q_OBJECT
@@ -46,6 +48,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class GraphicControl;

@@ -1,10 +1,17 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QString>
 
-/// The faces the window layouts name, then faces with the same metrics that Linux desktops
-/// have (Liberation, from fonts-liberation2).
+/// The faces the window layouts name, then the faces that stand in for them on Linux: Carlito
+/// (fonts-crosextra-carlito), whose letters are as narrow as the layouts were drawn for, so the
+/// stamps stand whole left of Save; Liberation Mono (fonts-liberation2) for the display.
 QFont SansSerifFont(int pixels, bool bold = false);
 QFont MonospaceFont(int pixels, bool bold = false);
 /// The sans-serif face at a size in points, as dialogs' own fonts are given.
 QFont SansSerifPointFont(int points);
+
+/// `text` whole if it is no wider than `width`; otherwise its longest run of whole words that
+/// fits with an ellipsis ("…") after it, or as many letters as fit when not one word does.
+QString ElidedAtWord(const QFontMetrics &metrics, const QString &text, int width);

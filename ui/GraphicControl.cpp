@@ -1,6 +1,7 @@
 #include "GraphicControl.h"
 
 #include "ControlSurface.h"
+#include "Fonts.h"
 #include "NamedColours.h"
 
 #include <QFontMetrics>
@@ -66,10 +67,24 @@ void TextLabel::setColor(const QColor &color)
     invalidate();
 }
 
+void TextLabel::setMaximumWidth(int pixels)
+{
+    m_maximumWidth = pixels;
+    invalidate();
+    autoSize();
+}
+
+QString TextLabel::shownText() const
+{
+    if (m_maximumWidth <= 0)
+        return m_text;
+    return ElidedAtWord(QFontMetrics(m_font), m_text, m_maximumWidth);
+}
+
 void TextLabel::autoSize()
 {
     const QFontMetrics metrics(m_font);
-    const QSize size(metrics.horizontalAdvance(m_text), metrics.height());
+    const QSize size(metrics.horizontalAdvance(shownText()), metrics.height());
     QRect sized(bounds().topLeft(), size);
     if (m_alignment & Qt::AlignRight)
         sized.moveRight(bounds().right());
@@ -81,6 +96,6 @@ void TextLabel::paint(QPainter &painter) const
     painter.save();
     painter.setFont(m_font);
     painter.setPen(m_color);
-    painter.drawText(bounds(), int(m_alignment | Qt::AlignTop) | Qt::TextSingleLine, m_text);
+    painter.drawText(bounds(), int(m_alignment | Qt::AlignTop) | Qt::TextSingleLine, shownText());
     painter.restore();
 }

@@ -97,7 +97,8 @@ private:
 };
 
 /// A transparent text label that sizes itself to its text. A right-aligned label keeps its
-/// right edge and grows to the left.
+/// right edge and grows to the left. Given a widest width, a longer text is shown shortened at
+/// its end with an ellipsis; text() and the value read to a screen reader stay whole.
 class TextLabel final : public GraphicControl
 {
 public:
@@ -109,6 +110,10 @@ public:
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
     QFont font() const { return m_font; }
+    /// 0: no limit.
+    void setMaximumWidth(int pixels);
+    /// The text as painted: whole, or shortened to the widest width.
+    QString shownText() const;
 
     void paint(QPainter &painter) const override;
     QString accessibleValue() const override { return m_text; }
@@ -120,4 +125,5 @@ private:
     QFont m_font;
     QColor m_color;
     Qt::Alignment m_alignment;
+    int m_maximumWidth = 0;
 };

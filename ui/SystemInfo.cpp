@@ -2,8 +2,8 @@
 
 #include "AppError.h"
 
+#include <QFile>
 #include <QRegularExpression>
-#include <QSysInfo>
 
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
@@ -17,7 +17,7 @@ OsVersionInfo readOsVersion()
         return {};
     return SystemInfo::KernelVersion(QString::fromLocal8Bit(system.sysname),
                                      QString::fromLocal8Bit(system.release),
-                                     QSysInfo::prettyProductName());
+                                     SystemInfo::DistributionName());
 }
 
 } // namespace
@@ -50,6 +50,40 @@ OsVersionInfo KernelVersion(const QString &kernelName, const QString &release,
     version.servicePack = distribution;
     version.name = kernelName;
     return version;
+}
+
+QString DistributionName(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return DistributionFromOsRelease(QString::fromUtf8(file.readAll()));
+    }
+    return {};
+}
+
+QString DistributionFromOsRelease(const QString &contents)
+{
+    // Shell-style assignments, one a line; a backslash escapes the character after it.
+    static const QRegularExpression assignment(
+        QStringLiteral(
+            R"re(^[ \t]*([A-Z_][A-Z0-9_]*)=(?:"((?:[^"\\\n]|\\.)*)"|'([^'\n]*)'|([^ \t\n]*))[ \t]*$)re"),
+        QRegularExpression::MultilineOption);
+    static const QRegularExpression escape(QStringLiteral(R"(\\(.))"));
+    // The format's own default, for a file that leaves NAME out.
+    QString name = QStringLiteral("Linux");
+    QString version;
+    for (auto it = assignment.globalMatch(contents); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        QString value = match.captured(2) + match.captured(3) + match.captured(4);
+        if (match.capturedLength(2) > 0 || match.capturedLength(4) > 0)
+            value.replace(escape, QStringLiteral("\\1"));
+        if (match.captured(1) == QLatin1String("NAME") && !value.isEmpty())
+            name = value;
+        else if (match.captured(1) == QLatin1String("VERSION_ID"))
+            version = value;
+    }
+    return version.isEmpty() ? name : name % QLatin1Char(' ') % version;
 }
 
 quint64 TotalPhysicalMemory()

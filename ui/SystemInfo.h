@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 /// The operating system's version in the terms of the Windows version query. Every member
@@ -30,6 +31,15 @@ const OsVersionInfo &OsVersion();
 /// service pack. No name, or a release that does not start "major.minor", is a failed reading.
 OsVersionInfo KernelVersion(const QString &kernelName, const QString &release,
                             const QString &distribution);
+
+/// The distribution as its os-release file names it: NAME, then VERSION_ID where it has one
+/// ("Debian GNU/Linux 12", "Arch Linux"). The first of `paths` that can be read is taken;
+/// none of them gives an empty text.
+QString DistributionName(const QStringList &paths = {QStringLiteral("/etc/os-release"),
+                                                     QStringLiteral("/usr/lib/os-release")});
+
+/// The same from the contents of an os-release file.
+QString DistributionFromOsRelease(const QString &contents);
 
 /// The total physical memory in bytes, read afresh at every call. Throws AppError when the
 /// system cannot tell.

@@ -10,6 +10,7 @@
 // module keeps: the two windows share it by design.
 #include "Unit1.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QDir>
 #include <QFileDialog>
@@ -19,10 +20,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyleFactory>
+#include <QStyleOptionGroupBox>
 #include <QValidator>
+#include <QtWidgets/qdrawutil.h>
 
 namespace {
 
@@ -123,6 +129,71 @@ bool askSaveBeforeExit()
     return box.exec() == QMessageBox::Yes;
 }
 
+/// Group frames as the layout was drawn for: the caption sits on the frame's top line, which runs
+/// through the caption's middle, so the children at top 16 stand inside the frame. (Fusion puts
+/// the caption above the frame, whose top line then crosses the edits.)
+class GroupFrameStyle final : public QProxyStyle
+{
+public:
+    GroupFrameStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
+                         const QWidget *widget) const override
+    {
+        const auto *group = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
+        if (control != CC_GroupBox || !group)
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        const QFontMetrics &metrics = group->fontMetrics;
+        const QRect frame = group->rect.adjusted(0, metrics.height() / 2, 0, 0);
+        switch (part) {
+        case SC_GroupBoxLabel:
+            return {CaptionLeft, 0, metrics.horizontalAdvance(group->text) + 2 * CaptionGap,
+                    metrics.height()};
+        case SC_GroupBoxFrame:
+            return frame;
+        case SC_GroupBoxContents:
+            return frame.adjusted(2, 2, -2, -2);
+        default:
+            return {};
+        }
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override
+    {
+        const auto *group = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
+        if (control != CC_GroupBox || !group) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const QRect label = subControlRect(control, option, SC_GroupBoxLabel, widget);
+        painter->save();
+        // An etched rule, a shadow line inside a highlight line, broken where the caption is.
+        painter->setClipRegion(QRegion(group->rect) - label);
+        qDrawShadeRect(painter, subControlRect(control, option, SC_GroupBoxFrame, widget),
+                       group->palette, true, 1, 0);
+        painter->restore();
+        drawItemText(painter, label.adjusted(CaptionGap, 0, -CaptionGap, 0),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, group->palette,
+                     group->state & State_Enabled, group->text, QPalette::WindowText);
+    }
+
+private:
+    static constexpr int CaptionLeft = 6;
+    static constexpr int CaptionGap = 2;
+};
+
+/// One style for every group of every dialog; the application deletes it.
+QStyle *groupFrameStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new GroupFrameStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 } // namespace
 
 TfrmSaveOptions::TfrmSaveOptions(QWidget *parent)
@@ -153,6 +224,9 @@ void TfrmSaveOptions::createControls()
     txtcomment     = control<QLineEdit>  ("txtcomment",     GroupBox3, {  8,  16, 265, 21},   "ei.: working on the weekend ...");
     BitBtn1        = control<QPushButton>("BitBtn1",        this,      {214, 152,  75, 25},   "Save");
     // clang-format on
+
+    for (QGroupBox *group : {GroupBox1, GroupBox2, GroupBox3})
+        group->setStyle(groupFrameStyle());
 
     // Labels and group frames take no focus; BitBtn1 is skipped while disabled.
     QWidget::setTabOrder(txtfilename, Button1);
@@ -196,15 +270,30 @@ void TfrmSaveOptions::createOpenDialog()
     OpenDialog1->setWindowTitle(OpenDialogTitle);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    // The entry reads as its name alone; it still matches *.txt.
+    OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
     OpenDialog1->setNameFilter(OpenDialogFilter);
     OpenDialog1->selectNameFilter(OpenDialogFilter);
 }
 
 void TfrmSaveOptions::ShowSaveOptions(const QString &startText, const QString &endText)
 {
-    setCaption(lblStart, QStringLiteral("Started: ") + startText);
-    setCaption(lblEnd, QStringLiteral("Ended: ") + endText);
+    m_startLine = QStringLiteral("Started: ") + startText;
+    m_endLine = QStringLiteral("Ended: ") + endText;
+    showStamp(lblStart, m_startLine);
+    showStamp(lblEnd, m_endLine);
     exec();
+}
+
+void TfrmSaveOptions::showStamp(QLabel *label, const QString &line)
+{
+    // Save stands in the stamps' row: a line that would run under it ends in an ellipsis
+    // instead, which only a locale with long time texts needs. The tooltip shows it whole.
+    const int room = BitBtn1->x() - label->x() - 1;
+    const QString shown = ElidedAtWord(label->fontMetrics(), line, room);
+    setCaption(label, shown);
+    label->setToolTip(shown == line ? QString() : line);
+    label->setAccessibleName(line);
 }
 
 // --- Handlers ---------------------------------------------------------------------------------
@@ -234,8 +323,8 @@ void TfrmSaveOptions::BitBtn1Click()
     TimeLogRecord record;
     record.fileName = txtfilename->text();
     record.projectName = txtprojectname->text();
-    record.startLine = lblStart->text();
-    record.endLine = lblEnd->text();
+    record.startLine = m_startLine;
+    record.endLine = m_endLine;
     record.title = Application::Title();
     record.comment = txtcomment->text();
     // On failure the guard shows the error and the dialog stays as it is, for another try.

@@ -53,7 +53,12 @@ private:
     void createControls();
     void createOpenDialog();
 
+    void showStamp(QLabel *label, const QString &line);
+
     bool m_placed = false;
+    // The stamp lines whole, as the log takes them; a label may show one shortened.
+    QString m_startLine;
+    QString m_endLine;
 };
 
 namespace Unit2 {

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -39,7 +39,7 @@ OsVersionInfo debianKernel()
     version.name = QStringLiteral("Linux");
     version.major = 6;
     version.minor = 1;
-    version.servicePack = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
+    version.servicePack = QStringLiteral("Debian GNU/Linux 12");
     return version;
 }
 
@@ -215,6 +215,125 @@ private Q_SLOTS:
         QCOMPARE(ShowOSVersion(SystemInfo::KernelVersion(kernelName, release, distribution)), text);
     }
 
+    void distributionName_data()
+    {
+        QTest::addColumn<QString>("contents");
+        QTest::addColumn<QString>("at"); // which file holds it: etc, lib or none
+        QTest::addColumn<QString>("name");
+
+        // clang-format off
+        QTest::newRow("Debian 12") << QStringLiteral(
+            "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
+            "VERSION_ID=\"12\"\nVERSION=\"12 (bookworm)\"\nVERSION_CODENAME=bookworm\nID=debian\n")
+            << "etc" << "Debian GNU/Linux 12";
+        QTest::newRow("Ubuntu 24.04") << QStringLiteral(
+            "PRETTY_NAME=\"Ubuntu 24.04.1 LTS\"\nNAME=\"Ubuntu\"\nVERSION_ID=\"24.04\"\n"
+            "VERSION=\"24.04.1 LTS (Noble Numbat)\"\nID=ubuntu\nID_LIKE=debian\n")
+            << "etc" << "Ubuntu 24.04";
+        QTest::newRow("Fedora 41, unquoted version") << QStringLiteral(
+            "NAME=\"Fedora Linux\"\nVERSION=\"41 (Workstation Edition)\"\nID=fedora\nVERSION_ID=41\n"
+            "PRETTY_NAME=\"Fedora Linux 41 (Workstation Edition)\"\n")
+            << "etc" << "Fedora Linux 41";
+        QTest::newRow("Arch has no version") << QStringLiteral(
+            "NAME=\"Arch Linux\"\nPRETTY_NAME=\"Arch Linux\"\nID=arch\nBUILD_ID=rolling\n")
+            << "etc" << "Arch Linux";
+        QTest::newRow("openSUSE Tumbleweed, a comment") << QStringLiteral(
+            "NAME=\"openSUSE Tumbleweed\"\n# VERSION=\"20241211\"\nID=\"opensuse-tumbleweed\"\n"
+            "VERSION_ID=\"20241211\"\nPRETTY_NAME=\"openSUSE Tumbleweed\"\n")
+            << "etc" << "openSUSE Tumbleweed 20241211";
+        QTest::newRow("single quotes, an escaped quote, blanks around") << QStringLiteral(
+            "  NAME='Home Made'  \nVERSION_ID=\"2 \\\"beta\\\"\"\n")
+            << "etc" << "Home Made 2 \"beta\"";
+        QTest::newRow("no NAME: the format's default") << QStringLiteral("ID=x\nVERSION_ID=3\n")
+            << "etc" << "Linux 3";
+        QTest::newRow("only the vendor's copy") << QStringLiteral("NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\n")
+            << "lib" << "Debian GNU/Linux 12";
+        QTest::newRow("no os-release at all") << QString() << "none" << "";
+        // clang-format on
+    }
+
+    void distributionName()
+    {
+        QFETCH(QString, contents);
+        QFETCH(QString, at);
+        QFETCH(QString, name);
+
+        QTemporaryDir dir;
+        const QString etc = dir.filePath(QStringLiteral("etc-os-release"));
+        const QString lib = dir.filePath(QStringLiteral("lib-os-release"));
+        if (at != QLatin1String("none")) {
+            QFile file(at == QLatin1String("etc") ? etc : lib);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contents.toUtf8());
+        }
+        const QString read = SystemInfo::DistributionName({etc, lib});
+        QCOMPARE(read, name);
+        // An empty name drops the slot, as an empty service pack does.
+        const QString line = ShowOSVersion(SystemInfo::KernelVersion(
+            QStringLiteral("Linux"), QStringLiteral("6.18.44-amd64"), read));
+        QCOMPARE(line, name.isEmpty()
+                           ? QStringLiteral("Linux 6.18 (Build 44)")
+                           : QStringLiteral("Linux 6.18 (Build 44: ") + name + QLatin1Char(')'));
+    }
+
+    void osLineStaysInTheBox_data()
+    {
+        QTest::addColumn<QString>("distribution");
+        QTest::addColumn<bool>("whole");
+
+        QTest::newRow("Debian") << "Debian GNU/Linux 12" << true;
+        QTest::newRow("openSUSE") << "openSUSE Tumbleweed 20241211" << true;
+        QTest::newRow("an absurdly long NAME")
+            << "The Extraordinarily Long Named Distribution Of Somebody's Basement Lab 2026.12"
+            << false;
+    }
+
+    /// Also run at twice the scale.
+    void osLineStaysInTheBox()
+    {
+        QFETCH(QString, distribution);
+        QFETCH(bool, whole);
+
+        FakeSystem fake;
+        fake.os.major = 6;
+        fake.os.minor = 18;
+        fake.os.build = 44;
+        fake.os.servicePack = distribution;
+        TAboutBox box(fake.services());
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+        const QString line =
+            QStringLiteral("Linux 6.18 (Build 44: ") + distribution + QLatin1Char(')');
+        QCOMPARE(box.OS->text(), line);
+        QCOMPARE(box.OS->accessible().description, line);
+        if (whole) {
+            QCOMPARE(box.OS->shownText(), line);
+        } else {
+            QVERIFY(box.OS->shownText().endsWith(QChar(0x2026)));
+            // Cut after a whole word, not inside one.
+            const QString kept = box.OS->shownText().chopped(1);
+            QVERIFY2(line.startsWith(kept) && !kept.endsWith(QLatin1Char(' ')) &&
+                         line.at(kept.size()) == QLatin1Char(' '),
+                     qPrintable(kept));
+        }
+        QVERIFY(box.OS->bounds().right() < 282);
+
+        // What is painted: the rightmost lit pixel of the line's row, in the box's pixels.
+        const QImage picture = box.surface()->grab().toImage();
+        const qreal scale = picture.devicePixelRatio();
+        const QRect row = box.OS->bounds();
+        int rightmost = -1;
+        for (int y = int(row.top() * scale); y < int((row.bottom() + 1) * scale); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qGray(picture.pixel(x, y)) > 64)
+                    rightmost = qMax(rightmost, x);
+        QVERIFY(rightmost > 0);
+        const qreal end = (rightmost + 1) / scale;
+        QVERIFY2(end <= 282, qPrintable(QString::number(end)));
+        QVERIFY2(end <= box.Bevel1->bounds().right() + 1, qPrintable(QString::number(end)));
+    }
+
     void memoryText_data()
     {
         QTest::addColumn<quint64>("bytes");
@@ -257,7 +376,7 @@ private Q_SLOTS:
                                 QString::number(version.build);
         QVERIFY2(QSysInfo::kernelVersion().startsWith(numbers),
                  qPrintable(QSysInfo::kernelVersion() % QStringLiteral(" read as ") % numbers));
-        QCOMPARE(version.servicePack, QSysInfo::prettyProductName());
+        QCOMPARE(version.servicePack, SystemInfo::DistributionName());
 
         // The kernel states the same total in /proc/meminfo, already in kilobytes.
         QFile meminfo(QStringLiteral("/proc/meminfo"));
@@ -289,8 +408,7 @@ private Q_SLOTS:
         const TAboutBox box(fake.services());
         QCOMPARE(box.PhysMem->text(), memory);
         QCOMPARE(rightEdge(box.PhysMem), 261);
-        QCOMPARE(box.OS->text(),
-                 QStringLiteral("Linux 6.1 (Build 0: Debian GNU/Linux 12 (bookworm))"));
+        QCOMPARE(box.OS->text(), QStringLiteral("Linux 6.1 (Build 0: Debian GNU/Linux 12)"));
         QCOMPARE(box.OS->bounds().left(), 18);
     }
 
@@ -326,7 +444,7 @@ private Q_SLOTS:
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                            Qt::WindowContextHelpButtonHint)));
         QCOMPARE(box.OKButton->font().families(),
-                 QStringList({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")}));
+                 QStringList({QStringLiteral("MS Sans Serif"), QStringLiteral("Carlito")}));
         QCOMPARE(box.OKButton->font().pointSize(), 8);
         QVERIFY(box.OKButton->isDefault());
 
@@ -565,8 +683,7 @@ private Q_SLOTS:
         TAboutBox box(fake.services());
         QVERIFY(*came);
         QCOMPARE(error.text, QStringLiteral("Memory status unavailable."));
-        QCOMPARE(box.OS->text(),
-                 QStringLiteral("Linux 6.1 (Build 0: Debian GNU/Linux 12 (bookworm))"));
+        QCOMPARE(box.OS->text(), QStringLiteral("Linux 6.1 (Build 0: Debian GNU/Linux 12)"));
         QCOMPARE(box.PhysMem->text(), QStringLiteral("0"));
         QCOMPARE(rightEdge(box.PhysMem), 261);
 

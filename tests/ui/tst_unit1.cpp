@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 
 #include <memory>
 
@@ -58,6 +59,13 @@ class Unit1Test : public QObject
             return {150, 82};
         if (name == QLatin1String("outside"))
             return {-40, 400};
+        const QRect box = form->CheckBox1->geometry();
+        if (name == QLatin1String("box"))
+            return box.topLeft() + QPoint(6, box.height() / 2);
+        if (name == QLatin1String("caption"))
+            return box.topLeft() + QPoint(40, box.height() / 2);
+        if (name == QLatin1String("boxedge")) // inside the check box's rectangle, past its caption
+            return box.topLeft() + QPoint(box.width() - 2, box.height() / 2);
         qFatal("unknown place");
     }
 
@@ -91,6 +99,25 @@ class Unit1Test : public QObject
                 doubleClick(which, at);
             else
                 QTest::mouseMove(surface(), at);
+        }
+    }
+
+    /// The same steps (no double click) given to the window, as the window system gives them:
+    /// Qt then finds the widget under the pointer and keeps the one pressed for the release.
+    void playInWindow(const QString &steps)
+    {
+        QWindow *window = form->windowHandle();
+        for (const QString &step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QChar kind = step.at(0);
+            const Qt::MouseButton which = button(step.at(1));
+            const QPoint at =
+                surface()->mapTo(form.get(), place(step.mid(step.indexOf(QLatin1Char('@')) + 1)));
+            if (kind == QLatin1Char('p'))
+                QTest::mousePress(window, which, {}, at);
+            else if (kind == QLatin1Char('r'))
+                QTest::mouseRelease(window, which, {}, at);
+            else
+                QTest::mouseMove(window, at);
         }
     }
 
@@ -280,6 +307,63 @@ private Q_SLOTS:
         QCOMPARE(wordColor(form->Label1), White);
         play(QStringLiteral("rL@start m@start"));
         QCOMPARE(wordColor(form->Label1), Yellow);
+    }
+
+    void checkBoxKeepsItsMouse_data()
+    {
+        QTest::addColumn<bool>("counting");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<QString>("display");
+
+        const QString five = QStringLiteral("00:00:05");
+        // clang-format off
+        QTest::newRow("left press on the box, release over Start starts nothing")
+                                                     << false << "pL@box mL@start rL@start"         << 0    << five;
+        QTest::newRow("left press on the caption, release over Stop stops nothing")
+                                                     << true  << "pL@caption mL@stop rL@stop"       << 1000 << five;
+        QTest::newRow("left press past the caption, release over Reset clears nothing")
+                                                     << false << "pL@boxedge mL@reset rL@reset"     << 0    << five;
+        QTest::newRow("left press on Start, release over the box still starts")
+                                                     << false << "pL@start mL@box rL@box"           << 1000 << five;
+        // Only the left button holds: a right release goes to what lies under the pointer.
+        QTest::newRow("right press on the box, release over Stop stops")
+                                                     << true  << "pR@box mR@stop rR@stop"           << 0    << five;
+        // clang-format on
+    }
+    void checkBoxKeepsItsMouse()
+    {
+        QFETCH(bool, counting);
+        QFETCH(QString, steps);
+        QFETCH(int, interval);
+        QFETCH(QString, display);
+
+        countFiveSeconds();
+        if (!counting)
+            form->Stop1Click();
+        playInWindow(steps);
+        QCOMPARE(form->Timer2->interval(), interval);
+        QCOMPARE(form->Label3->text(), display);
+        QVERIFY(!form->CheckBox1->isChecked()); // released off the box: no toggle either
+        QVERIFY(!form->CheckBox1->isDown());
+    }
+
+    void movesOntoTheCheckBoxChangeNoColour_data()
+    {
+        QTest::addColumn<QString>("onto");
+        QTest::newRow("the box") << "box";
+        QTest::newRow("the caption") << "caption";
+        QTest::newRow("its empty part") << "boxedge";
+    }
+    void movesOntoTheCheckBoxChangeNoColour()
+    {
+        QFETCH(QString, onto);
+        playInWindow(QStringLiteral("m@start"));
+        QCOMPARE(wordColor(form->Label1), Yellow);
+        playInWindow(QStringLiteral("m@") + onto);
+        QCOMPARE(wordColor(form->Label1), Yellow);
+        playInWindow(QStringLiteral("m@background"));
+        QCOMPARE(wordColor(form->Label1), White); // the window's own moves still whiten
     }
 
     void wordsRepaintWhenTheirColourChanges()

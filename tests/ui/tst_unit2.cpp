@@ -1,4 +1,6 @@
 #include "Application.h"
+#include "ClockTexts.h"
+#include "FakeClock.h"
 #include "FileDialogSeam.h"
 #include "ModalDriver.h"
 #include "TestFiles.h"
@@ -9,10 +11,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,7 +170,7 @@ private Q_SLOTS:
                            Qt::WindowContextHelpButtonHint)));
         QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
         QCOMPARE(dialog->font().families(),
-                 QStringList({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")}));
+                 QStringList({QStringLiteral("MS Sans Serif"), QStringLiteral("Carlito")}));
         QCOMPARE(dialog->font().pixelSize(), 11);
 
         QCOMPARE(dialog->txtfilename->text(), DefaultName);
@@ -194,6 +198,123 @@ private Q_SLOTS:
         QCOMPARE(button->role(), QAccessible::Button);
         QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Browse"));
         QCOMPARE(dialog->Button1->text(), QStringLiteral("..."));
+    }
+
+    void stampsStandLeftOfSave_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<bool>("whole"); // false: may be shortened
+
+        // Two-digit days, months and hours: the widest stamps of each locale.
+        const QTime lateEvening(22, 59, 59), noon(12, 0, 0), morning(10, 59, 59);
+        QTest::newRow("en_US 10:59:59 PM") << "en_US" << lateEvening << true;
+        QTest::newRow("en_US 10:59:59 AM") << "en_US" << morning << true;
+        QTest::newRow("en_US 12:00:00 PM") << "en_US" << noon << true;
+        QTest::newRow("en_GB 22:59:59") << "en_GB" << lateEvening << true;
+        QTest::newRow("en_GB 12:00:00") << "en_GB" << noon << true;
+        QTest::newRow("de_DE 22:59:59") << "de_DE" << lateEvening << true;
+        QTest::newRow("de_DE 12:00:00") << "de_DE" << noon << true;
+        // Wider than the room: it may be shortened, but never hidden under Save.
+        QTest::newRow("ko_KR 10:59:59 PM") << "ko_KR" << lateEvening << false;
+    }
+    void stampsStandLeftOfSave()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QTime, time);
+        QFETCH(bool, whole);
+
+        FakeClock clock;
+        clock.date = QDate(2026, 12, 22);
+        clock.time = time;
+        const RegionalSettings settings = RegionalSettings::fromLocale(QLocale(locale));
+        const ClockTexts texts(clock, [settings] { return settings; });
+        const QString stamp = texts.MakeStamp();
+
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        QVERIFY(runModal(
+            dialog,
+            [&] {
+                const int save = dialog->BitBtn1->x();
+                QCOMPARE(save, 214);
+                for (QLabel *label : {dialog->lblStart, dialog->lblEnd}) {
+                    const QString line = label == dialog->lblStart
+                                             ? QStringLiteral("Started: ") + stamp
+                                             : QStringLiteral("Ended: ") + stamp;
+                    const int width = label->fontMetrics().horizontalAdvance(label->text());
+                    const QString seen = label->text() + QStringLiteral(": ") +
+                                         QString::number(width) + QStringLiteral(" px");
+                    QVERIFY2(label->x() + width < save, qPrintable(seen));
+                    QVERIFY2(label->geometry().right() < save, qPrintable(seen));
+                    if (whole) {
+                        QCOMPARE(label->text(), line);
+                        QVERIFY2(width < 214 - 13, qPrintable(seen));
+                    } else if (label->text() != line) {
+                        QVERIFY(label->text().endsWith(QChar(0x2026)));
+                        QCOMPARE(label->toolTip(), line);
+                    }
+                }
+            },
+            stamp, stamp));
+    }
+
+    void aShortenedStampIsSavedWhole()
+    {
+        const QString start = QStringLiteral("Date: 2026. 12. 22. Time: ") + QString(40, u'x');
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        QVERIFY(runModal(
+            dialog,
+            [&] {
+                QVERIFY(dialog->lblStart->text().endsWith(QChar(0x2026)));
+                QCOMPARE(dialog->lblEnd->text(), QStringLiteral("Ended: ") + EndStamp);
+                type(QStringLiteral("long.txt"));
+                QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+            },
+            start));
+        QVERIFY(QString::fromLatin1(readAll(inFolder(QStringLiteral("long.txt"))))
+                    .contains(QStringLiteral("\r\nStarted: ") + start + QStringLiteral("\r\n")));
+    }
+
+    void groupCaptionSitsOnTheFrame()
+    {
+        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        QVERIFY(runModal(dialog, [&] {
+            // The whole dialog, so that the edit's own border is in the picture too.
+            const QImage picture = dialog->grab().toImage();
+            QCOMPARE(picture.devicePixelRatio(), 1.0);
+            const QColor background = dialog->palette().color(QPalette::Window);
+            const QPoint group = dialog->GroupBox1->pos();
+            const auto ink = [&](int x, int y) {
+                return picture.pixelColor(group + QPoint(x, y)) != background;
+            };
+
+            // The top line, well right of the caption.
+            int line = 0;
+            while (line < 45 && !ink(200, line))
+                ++line;
+            // The caption's letters, from their top row to their bottom row.
+            int top = -1, bottom = -1;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 10; x < 60; ++x)
+                    if (ink(x, y) && y != line && y != line + 1) {
+                        top = top < 0 ? y : top;
+                        bottom = y;
+                    }
+            const QString seen = QStringLiteral("frame line %1, caption rows %2 to %3")
+                                     .arg(line)
+                                     .arg(top)
+                                     .arg(bottom);
+            QVERIFY2(top >= 0 && top < line && line < bottom, qPrintable(seen));
+            QVERIFY2(qAbs(2 * line - (top + bottom)) <= 3, qPrintable(seen));
+            // Broken where the caption stands, and down both sides to the bottom.
+            QVERIFY2(!ink(6, line), qPrintable(seen));
+            QVERIFY(ink(0, 30) && ink(280, 30) && ink(100, 43));
+            // The children stand inside, below the line with room to spare.
+            QVERIFY2(dialog->txtfilename->y() > line + 4, qPrintable(seen));
+            QVERIFY2(dialog->Button1->y() > line + 4, qPrintable(seen));
+            QVERIFY(ink(100, dialog->txtfilename->y())); // the edit's top border is drawn
+            QVERIFY(!ink(100, dialog->txtfilename->y() - 2));
+        }));
     }
 
     void saveGlyphsShowThroughTheirBackground()
@@ -511,10 +632,16 @@ private Q_SLOTS:
         bool readOnly = true;
         QString suffix = QStringLiteral("<unset>");
         QString proposed;
+        QString shownFilter;
+        QStringList matching;
         const auto came = whenModal<QFileDialog>(pending.get(), [&](QFileDialog &files) {
             title = files.windowTitle();
             filters = files.nameFilters();
             selectedFilter = files.selectedNameFilter();
+            if (auto *combo = files.findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+                shownFilter = combo->currentText();
+            if (auto *model = files.findChild<QFileSystemModel *>())
+                matching = model->nameFilters();
             mode = files.fileMode();
             acceptMode = files.acceptMode();
             confirmsOverwrite = !files.testOption(QFileDialog::DontConfirmOverwrite);
@@ -533,7 +660,9 @@ private Q_SLOTS:
         }));
         QCOMPARE(title, QStringLiteral("Choose New TimeLog File"));
         QCOMPARE(filters, QStringList{QStringLiteral("Regular ASCII TXT (*.txt)")});
-        QCOMPARE(selectedFilter, QStringLiteral("Regular ASCII TXT (*.txt)"));
+        QCOMPARE(selectedFilter, QStringLiteral("Regular ASCII TXT"));
+        QCOMPARE(shownFilter, QStringLiteral("Regular ASCII TXT"));
+        QCOMPARE(matching, QStringList{QStringLiteral("*.txt")});
         QCOMPARE(mode, QFileDialog::AnyFile);
         QCOMPARE(acceptMode, QFileDialog::AcceptOpen);
         QVERIFY(!confirmsOverwrite);

@@ -10,7 +10,10 @@ xvfb_start
 
 workdir=$(mktemp -d)
 cd "$workdir"
-LANG=en_US.UTF-8 LC_ALL= "$program" >"$workdir/program.log" 2>&1 &
+# A zone where it is now 10 or 11 PM: the stamps then have their widest, two-digit hour.
+ahead=$(((22 - 10#$(date -u +%H) + 36) % 24 - 12))
+late_zone=$(printf 'XXX%+d' $((-ahead)))
+TZ=$late_zone LANG=en_US.UTF-8 LC_ALL= "$program" >"$workdir/program.log" 2>&1 &
 APP_PID=$!
 id=$(wait_for_window tolvanic-stopwatch) || { echo "no window"; cat "$workdir/program.log"; exit 1; }
 
@@ -56,6 +59,26 @@ check_log() {
     [ "${lines[10]}" = '-============== End of Log ==============-' ] || { cat -A "$file"; return 1; }
 }
 
+# The rightmost x of ink in a W x H area at X, Y of window $1: pixels darker (dark) or
+# lighter (light) than mid grey. -1 when there are none.
+ink_right() {
+  local window=$1 x=$2 y=$3 w=$4 h=$5 kind=$6
+  import -window "$window" -crop "${w}x${h}+${x}+${y}" -depth 8 txt:- 2>/dev/null |
+    awk -F'[,:() ]+' -v x0="$x" -v kind="$kind" 'NR > 1 {
+      grey = ($3 + $4 + $5) / 3
+      if ((kind == "dark" && grey < 100) || (kind == "light" && grey > 150))
+        if ($1 + x0 > right) right = $1 + x0
+    } BEGIN { right = -1 } END { print right }'
+}
+# The first row from Y down in column X of window $1 that differs from the pixel at X, Y.
+first_line_below() {
+  local window=$1 x=$2 y=$3 h=$4
+  import -window "$window" -crop "1x${h}+${x}+${y}" -depth 8 txt:- 2>/dev/null |
+    awk -F'[,:() ]+' -v y0="$y" 'NR == 2 { first = $3 "," $4 "," $5 }
+      NR > 2 && found == "" && $3 "," $4 "," $5 != first { found = $2 + y0 }
+      END { print (found == "" ? -1 : found) }'
+}
+
 check_pixel() {
   local what=$1 x=$2 y=$3 want=$4 got
   got=$(pixel "$id" "$x" $((top + y)))
@@ -81,9 +104,34 @@ check "Shift+S, Ctrl+R and Alt+R leave the stopped count ($stopped)" \
 xdotool key --window "$id" r
 check "R clears the stopped count" wait_for_text "$id" _NET_WM_ICON_NAME 1 '^Elapsed: 00:00:00$'
 
-# Check "Minimize on Start", then click the Start ellipse.
 origin=$(xwininfo -id "$id" | sed -n 's/^ *Absolute upper-left \([XY]\): *//p' | tr '\n' ' ')
 read -r ox oy <<<"$origin"
+at() { echo $((ox + $1)) $((oy + top + $2)); }
+# Whether the word "Start" (36, 32, 41 x 20) is yellow: some of its pixels are.
+start_word_is_yellow() {
+  import -window "$id" -crop "41x20+36+$((top + 32))" -depth 8 txt:- 2>/dev/null |
+    awk -F'[,:() ]+' 'NR > 1 && $3 > 200 && $4 > 200 && $5 < 100 { n++ } END { exit !(n > 10) }'
+}
+
+# The check box keeps its mouse: a left press on it released over Start starts nothing, and
+# moving from Start onto it leaves the word yellow until the pointer crosses the background.
+xdotool mousemove $(at 12 150) mousedown 1 mousemove $(at 56 42) mouseup 1
+sleep 1.3
+check "a press on the check box released over Start starts nothing" \
+  test "$(x_text "$id" _NET_WM_ICON_NAME)" = 'Elapsed: 00:00:00'
+xdotool mousemove $(at 30 41) mousemove $(at 56 42)
+sleep 0.3
+check "a move over Start colours its word" start_word_is_yellow
+for spot in "12 150" "60 150" "118 150"; do
+  xdotool mousemove $(at $spot)
+  sleep 0.3
+  check "moving onto the check box at $spot keeps it yellow" start_word_is_yellow
+done
+xdotool mousemove $(at 150 82)
+sleep 0.3
+check "a move over the background whitens it" eval '! start_word_is_yellow'
+
+# Check "Minimize on Start", then click the Start ellipse.
 xdotool mousemove $((ox + 12)) $((oy + top + 150)) click 1
 sleep 0.3
 xdotool mousemove $((ox + 20)) $((oy + top + 41)) click 3
@@ -108,6 +156,30 @@ check "Ctrl+S opens Save Options" test -n "$dialog"
 if [ -n "$dialog" ]; then
   activate "$dialog"
   check "the dialog takes the keyboard" wait_for_focus "$dialog" 3
+  # The stamps, at 10 or 11 PM, end left of Save (x = 214) with room to spare.
+  stamps_end=$(ink_right "$dialog" 0 150 214 27 dark)
+  check "the stamps end left of Save (at $stamps_end)" test "$stamps_end" -gt 150 -a "$stamps_end" -lt 212
+  # Each group's top line runs through its caption's middle, above the edit at 16 + 8.
+  frame_line=$(first_line_below "$dialog" 208 9 30)
+  check "the frame line of the first group lies at y = 14 (was $frame_line)" \
+    test "$frame_line" -ge 13 -a "$frame_line" -le 15
+  # "..." opens the file dialog, whose filter reads as its name alone.
+  read -r dx dy <<<"$(xwininfo -id "$dialog" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | tr '\n' ' ')"
+  xdotool mousemove $((dx + 269)) $((dy + 33)) click 1
+  files=$(wait_for_window_named '^Choose New TimeLog File$' || true)
+  check "... opens the file dialog" test -n "$files"
+  if [ -n "$files" ]; then
+    sleep 0.5
+    fh=$(xwininfo -id "$files" | sed -n 's/^ *Height: //p')
+    filter_end=$(ink_right "$files" 90 $((fh - 40)) 360 24 dark)
+    check "its filter shows 'Regular ASCII TXT' alone (text ends at $filter_end)" \
+      test "$filter_end" -gt 150 -a "$filter_end" -lt 215
+    activate "$files"
+    xdotool key Escape
+    check "Esc closes the file dialog" wait_gone "$files" 3
+    activate "$dialog"
+    xdotool key shift+Tab # from "..." back to the name, selected whole again
+  fi
   xdotool type --delay 20 'saved.log'
   xdotool key Return
   check "the dialog closes after saving" wait_gone "$dialog" 3
@@ -124,6 +196,9 @@ if [ -n "$about" ]; then
   check "About box is 282x206 (was $size)" test "$size" = 282x206
   owner=$(xprop -id "$about" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
   check "the About box belongs to the main window ($owner)" test "$((owner))" -eq "$id"
+  os_end=$(ink_right "$about" 0 111 282 13 light)
+  check "the system line ends inside the box, by the rule (at $os_end)" \
+    test "$os_end" -gt 100 -a "$os_end" -lt 269
   activate "$about"
   xdotool key Escape
   check "Esc closes the About box" wait_gone "$about" 3
