@@ -27,14 +27,10 @@ bool &minimizedByUs()
     return minimized;
 }
 
-void applyTitle()
+QString &caption()
 {
-    QWidget *window = mainWindow();
-    if (!window)
-        return;
-    window->setWindowIconText(title());
-    if (Application::IsMinimized())
-        WindowTitle::Set(*window, title());
+    static QString text;
+    return text;
 }
 
 } // namespace
@@ -49,19 +45,36 @@ QString Title()
 void SetTitle(const QString &text)
 {
     title() = text;
-    applyTitle();
+    UpdateWindowTitle();
 }
 
 void SetMainWindow(QWidget *window)
 {
     mainWindow() = window;
     minimizedByUs() = false;
-    applyTitle();
+    caption() = window ? window->windowTitle() : QString();
+    UpdateWindowTitle();
 }
 
 QWidget *MainWindow()
 {
     return mainWindow();
+}
+
+void SetCaption(const QString &text)
+{
+    caption() = text;
+    UpdateWindowTitle();
+}
+
+void UpdateWindowTitle()
+{
+    QWidget *window = mainWindow();
+    if (!window)
+        return;
+    window->setWindowIconText(title());
+    // Taskbars show window titles: while minimized, the title is the application title.
+    WindowTitle::Set(*window, IsMinimized() ? title() : caption());
 }
 
 void CentreOnScreen(QWidget &window)

@@ -9,15 +9,21 @@ class QWidget;
 /// taskbar shows, and minimizing or ending the whole program.
 ///
 /// Qt has no hidden application window to carry the title, so the main window carries it: it is
-/// always the window's icon name, and while the program is minimized, its visible title too.
+/// always the window's icon name, and while the program is minimized, its visible title too;
+/// otherwise the window shows its caption.
 namespace Application {
 
 QString Title();
 void SetTitle(const QString &title);
 
-/// The window that carries the title; it becomes the main window of the program.
+/// The window that carries the title; it becomes the main window of the program, and its
+/// title at that moment becomes its caption.
 void SetMainWindow(QWidget *window);
 QWidget *MainWindow();
+/// The main window's own title, shown whenever the program is not minimized.
+void SetCaption(const QString &caption);
+/// Shows the title that the main window's state calls for; called when it changes.
+void UpdateWindowTitle();
 
 /// Centres a window on its screen's work area. Before the window manager has framed it, the
 /// frame is not known yet, so the client area is centred.

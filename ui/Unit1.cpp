@@ -8,7 +8,6 @@
 #include "Fonts.h"
 #include "NamedColours.h"
 #include "Unit2.h"
-#include "WindowTitle.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -87,7 +86,6 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Stopwatch"));
-    m_caption = windowTitle();
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/stopwatch-16.xpm"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/icons/stopwatch-32.xpm"), QSize(32, 32));
@@ -299,7 +297,7 @@ void TForm1::FormCreate()
 
 void TForm1::Timer1Timer()
 {
-    showCaption(Unit1::clockTexts().ClockCaption(Unit1::stopwatch().dayName()));
+    Application::SetCaption(Unit1::clockTexts().ClockCaption(Unit1::stopwatch().dayName()));
 }
 
 void TForm1::Timer2Timer()
@@ -377,13 +375,6 @@ void TForm1::About1Click()
 
 // --- Window -----------------------------------------------------------------------------------
 
-void TForm1::showCaption(const QString &caption)
-{
-    m_caption = caption;
-    if (!Application::IsMinimized())
-        WindowTitle::Set(*this, caption);
-}
-
 void TForm1::changeEvent(QEvent *event)
 {
     // A fixed window: where a window system maximizes it anyway (a title bar drawn by Qt on
@@ -392,10 +383,8 @@ void TForm1::changeEvent(QEvent *event)
         setWindowState(windowState() & ~Qt::WindowMaximized);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         Application::Activated();
-    if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::ActivationChange) {
-        // Taskbars show window titles: while minimized, the title is the application title.
-        WindowTitle::Set(*this, Application::IsMinimized() ? Application::Title() : m_caption);
-    }
+    if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::ActivationChange)
+        Application::UpdateWindowTitle();
     QMainWindow::changeEvent(event);
 }
 

@@ -87,7 +87,6 @@ private:
     void createControls();
     void createMenu();
     void createTimers();
-    void showCaption(const QString &caption);
 
     // StopwatchHost
     void SetTickInterval(int milliseconds) override;
@@ -97,6 +96,5 @@ private:
     void SetApplicationTitle(const QString &title) override;
 
     ControlSurface *m_surface = nullptr;
-    QString m_caption;
     bool m_centred = false;
 };
