@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QVersionNumber>
 
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
@@ -33,20 +34,15 @@ const OsVersionInfo &OsVersion()
 OsVersionInfo KernelVersion(const QString &kernelName, const QString &release,
                             const QString &distribution)
 {
-    static const QRegularExpression numbers(QStringLiteral(R"(^(\d+)\.(\d+)(?:\.(\d+))?)"));
-    const QRegularExpressionMatch match = numbers.match(release);
-    if (kernelName.isEmpty() || !match.hasMatch())
+    // Parsing stops at the first part that is not a number, such as "-18-amd64", or at a number
+    // too large for an int.
+    const QVersionNumber numbers = QVersionNumber::fromString(release);
+    if (kernelName.isEmpty() || numbers.segmentCount() < 2)
         return {};
-    bool majorOk = false;
-    bool minorOk = false;
-    bool buildOk = true;
     OsVersionInfo version;
-    version.major = match.captured(1).toInt(&majorOk);
-    version.minor = match.captured(2).toInt(&minorOk);
-    if (match.hasCaptured(3))
-        version.build = match.captured(3).toUInt(&buildOk);
-    if (!majorOk || !minorOk || !buildOk)
-        return {};
+    version.major = numbers.majorVersion();
+    version.minor = numbers.minorVersion();
+    version.build = quint32(numbers.microVersion()); // 0 where the release has no third number
     version.servicePack = distribution;
     version.name = kernelName;
     return version;
