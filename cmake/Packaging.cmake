@@ -1,6 +1,6 @@
 # The Debian package: `cpack -G DEB` in the build folder.
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME tolvanic-stopwatch)
+set(CPACK_PACKAGE_NAME ${TOLVANIC_EXECUTABLE})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Tolvanic)
 set(CPACK_PACKAGE_CONTACT "Tolvanic Stopwatch developers <stopwatch@tolvanic.example>")

@@ -1,5 +1,7 @@
 #include "NoDisplay.h"
 
+#include "ProductInfo.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -43,7 +45,8 @@ void HoldOrExit(QtMsgType type, const QMessageLogContext &context, const QString
         if (SaysNoDisplay(message.text))
             reason = "no display (set DISPLAY or WAYLAND_DISPLAY)";
     }
-    std::fprintf(stderr, "tolvanic-stopwatch: cannot open a window: %s\n", reason.constData());
+    std::fprintf(stderr, "%s: cannot open a window: %s\n", qPrintable(ProductExecutable()),
+                 reason.constData());
     std::fflush(stderr);
     // Not an abort: nothing went wrong in the program, and there is nothing to clean up yet.
     std::_Exit(1);

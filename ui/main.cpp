@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "FileReplace.h"
 #include "NoDisplay.h"
+#include "ProductInfo.h"
 #include "SystemInfo.h"
 #include "Unit1.h"
 
@@ -15,10 +16,11 @@ int main(int argc, char *argv[])
     std::optional<NoDisplayGuard> noDisplay(std::in_place);
     QApplication app(argc, argv);
     noDisplay.reset();
-    QApplication::setApplicationName(QStringLiteral("tolvanic-stopwatch"));
-    QApplication::setApplicationVersion(QStringLiteral(TOLVANIC_VERSION));
+    // The application name is also the X window class that the desktop entry names.
+    QApplication::setApplicationName(ProductExecutable());
+    QApplication::setApplicationVersion(ProductVersion());
     // Lets desktops match the window to its entry, icon and name.
-    QGuiApplication::setDesktopFileName(QStringLiteral("example.tolvanic.Stopwatch"));
+    QGuiApplication::setDesktopFileName(ProductAppId());
     Application::SetTitle(QStringLiteral("Tolvanic Stopwatch"));
     SystemInfo::OsVersion(); // the About box describes the system as it was at start-up
     TForm1 Form1;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real program in a real X window: its title and icon name, its colours, its keys, and
 # minimizing on Start.
-# Usage: check_main_window.sh PROGRAM
+# Usage: check_main_window.sh PROGRAM DESKTOP_ENTRY
 set -euo pipefail
 program=$(realpath "$1")
+entry=$(realpath "$2")
 source "$(dirname "$0")/session.sh"
 trap xvfb_stop EXIT
 xvfb_start
@@ -22,7 +23,6 @@ ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' "/proc/$APP_PID/status")
 check "SIGXFSZ ignored: a save past the file size limit cannot end the program" \
   test $(((0x$ignored >> 24) & 1)) -eq 1
 # The shell finds the entry by the window's class, and shows the icon sharp at every size.
-entry="$(dirname "$0")/../../../resources/example.tolvanic.Stopwatch.desktop"
 wm_class=$(xprop -id "$id" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
 startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 check "WM_CLASS class '$wm_class' is the entry's StartupWMClass '$startup_class'" \
