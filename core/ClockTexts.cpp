@@ -8,7 +8,7 @@ ClockTexts::ClockTexts(const Clock &clock, SettingsSource source)
     : m_clock(&clock), m_source(std::move(source)), m_settings(m_source())
 {}
 
-void ClockTexts::ReloadSettings()
+void ClockTexts::reloadSettings()
 {
     m_settings = m_source();
 }
@@ -17,23 +17,23 @@ QString ClockTexts::MakeStamp() const
 {
     const QDate date = m_clock->currentDate();
     const QTime time = m_clock->currentTime();
-    return QStringLiteral("Date: ") + DateText(date) + QStringLiteral(" Time: ") + TimeText(time);
+    return QStringLiteral("Date: ") + dateText(date) + QStringLiteral(" Time: ") + timeText(time);
 }
 
-QString ClockTexts::WeekdayNameOfToday() const
+QString ClockTexts::weekdayNameOfToday() const
 {
     // Qt numbers Monday as 1 and Sunday as 7; the table starts on Sunday.
-    return WeekdayName(m_clock->currentDate().dayOfWeek() % 7 + 1);
+    return weekdayName(m_clock->currentDate().dayOfWeek() % 7 + 1);
 }
 
 QString ClockTexts::ClockCaption(const QString &dayName) const
 {
     const QDate date = m_clock->currentDate();
     const QTime time = m_clock->currentTime();
-    return dayName + QStringLiteral(": ") + DateText(date) + QLatin1Char(' ') + TimeText(time);
+    return dayName + QStringLiteral(": ") + dateText(date) + QLatin1Char(' ') + timeText(time);
 }
 
-QString ClockTexts::DateText(const QDate &date) const
+QString ClockTexts::dateText(const QDate &date) const
 {
     const QStringList pieces = m_settings.shortDatePicture.split(QLatin1Char('/'));
     QStringList filled;
@@ -43,7 +43,7 @@ QString ClockTexts::DateText(const QDate &date) const
     return filled.join(m_settings.dateSeparator);
 }
 
-QString ClockTexts::TimeText(const QTime &time) const
+QString ClockTexts::timeText(const QTime &time) const
 {
     int hour = time.hour();
     if (!m_settings.clock24Hour) {
@@ -63,7 +63,7 @@ QString ClockTexts::TimeText(const QTime &time) const
                                       : clock + QLatin1Char(' ') + designator;
 }
 
-QString ClockTexts::WeekdayName(int number)
+QString ClockTexts::weekdayName(int number)
 {
     static const std::array<const char16_t *, 7> names = {
         u"Sunday", u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday"};

@@ -14,25 +14,25 @@ class ClockTexts
 public:
     using SettingsSource = std::function<RegionalSettings()>;
 
-    /// Reads the settings from `source` at once and again at every ReloadSettings().
+    /// Reads the settings from `source` at once and again at every reloadSettings().
     ClockTexts(const Clock &clock, SettingsSource source);
 
     /// Called when the system announces that its regional settings changed.
-    void ReloadSettings();
+    void reloadSettings();
     const RegionalSettings &settings() const { return m_settings; }
 
     /// "Date: " date " Time: " time, read from the clock now (the date first).
     QString MakeStamp() const;
     /// Today's weekday from the fixed English table.
-    QString WeekdayNameOfToday() const;
+    QString weekdayNameOfToday() const;
     /// `dayName` (the start-up day, not today's), ": ", today's date, " ", the time now.
     QString ClockCaption(const QString &dayName) const;
 
-    QString DateText(const QDate &date) const;
-    QString TimeText(const QTime &time) const;
+    QString dateText(const QDate &date) const;
+    QString timeText(const QTime &time) const;
 
     /// The table's names: 1 is Sunday … 7 is Saturday.
-    static QString WeekdayName(int number);
+    static QString weekdayName(int number);
 
 private:
     const Clock *m_clock;

@@ -24,7 +24,7 @@ void Stopwatch::Initialize()
 {
     host().SetApplicationTitle(TitlePrefix + FormatElapsed(0, 0, 0));
     SavedLogCount = 0;
-    DayName = m_texts->WeekdayNameOfToday();
+    DayName = m_texts->weekdayNameOfToday();
 }
 
 void Stopwatch::Start()

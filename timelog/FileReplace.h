@@ -15,8 +15,8 @@ enum class ReplaceResult
 /// links, is replaced as a whole only once the new contents are on the disk, keeping its mode
 /// and, where the process may, its owner and group; its other hard links keep the old contents.
 /// A device, FIFO or socket of that name is written in place and never replaced.
-ReplaceResult ReplaceFileContents(const QString &fileName, const QByteArray &bytes);
+ReplaceResult replaceFileContents(const QString &fileName, const QByteArray &bytes);
 
 /// Lets a write beyond the file size limit fail as a short write instead of ending the
 /// process. The program calls it once at start-up.
-void IgnoreFileSizeSignal();
+void ignoreFileSizeSignal();

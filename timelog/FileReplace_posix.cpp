@@ -40,7 +40,7 @@ private:
 };
 
 /// One write of the whole text, as a short count counts as a failure.
-bool WriteAll(int fd, const QByteArray &bytes)
+bool writeAll(int fd, const QByteArray &bytes)
 {
     ssize_t written;
     do
@@ -51,7 +51,7 @@ bool WriteAll(int fd, const QByteArray &bytes)
 
 /// The name that a save must change: symbolic links lead to their target, which need not
 /// exist yet, so that the link itself stays.
-QByteArray FinalName(const QString &fileName)
+QByteArray finalName(const QString &fileName)
 {
     QFileInfo info(fileName);
     for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
@@ -59,7 +59,7 @@ QByteArray FinalName(const QString &fileName)
     return QFile::encodeName(info.isSymLink() ? fileName : info.filePath());
 }
 
-QByteArray FolderOf(const QByteArray &path)
+QByteArray folderOf(const QByteArray &path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0)
@@ -69,7 +69,7 @@ QByteArray FolderOf(const QByteArray &path)
 
 /// A device, FIFO or socket takes the bytes where it is; replacing it would put a plain file
 /// where the user had a node.
-ReplaceResult WriteInPlace(const QByteArray &path, const QByteArray &bytes)
+ReplaceResult writeInPlace(const QByteArray &path, const QByteArray &bytes)
 {
     // Non-blocking, so that a FIFO without a reader is refused (ENXIO) instead of waiting for
     // one; a socket is refused the same way.
@@ -79,12 +79,12 @@ ReplaceResult WriteInPlace(const QByteArray &path, const QByteArray &bytes)
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) < 0)
         return ReplaceResult::CannotWrite;
-    const bool stored = WriteAll(file.get(), bytes);
+    const bool stored = writeAll(file.get(), bytes);
     return file.close() && stored ? ReplaceResult::Stored : ReplaceResult::CannotWrite;
 }
 
 /// A new file beside the old one, short enough for any name the folder can hold.
-int CreateTemporary(const QByteArray &folder, QByteArray &temporary)
+int createTemporary(const QByteArray &folder, QByteArray &temporary)
 {
     for (int attempt = 0; attempt < 64; ++attempt) {
         temporary =
@@ -99,11 +99,11 @@ int CreateTemporary(const QByteArray &folder, QByteArray &temporary)
 
 /// The old file, if any, stays until the new contents are on the disk, and then goes in one
 /// rename.
-ReplaceResult ReplaceRegularFile(const QByteArray &path, const struct stat *old,
+ReplaceResult replaceRegularFile(const QByteArray &path, const struct stat *old,
                                  const QByteArray &bytes)
 {
     QByteArray temporary;
-    Descriptor file(CreateTemporary(FolderOf(path), temporary));
+    Descriptor file(createTemporary(folderOf(path), temporary));
     if (file.get() < 0)
         return ReplaceResult::CannotCreate;
 
@@ -115,7 +115,7 @@ ReplaceResult ReplaceRegularFile(const QByteArray &path, const struct stat *old,
     }
     // The rename must not install a file whose data the disk never took: a failed sync is a
     // failed write.
-    const bool stored = WriteAll(file.get(), bytes) && ::fdatasync(file.get()) == 0;
+    const bool stored = writeAll(file.get(), bytes) && ::fdatasync(file.get()) == 0;
     if (!file.close() || !stored) {
         ::unlink(temporary.constData());
         return ReplaceResult::CannotWrite;
@@ -125,7 +125,7 @@ ReplaceResult ReplaceRegularFile(const QByteArray &path, const struct stat *old,
         return ReplaceResult::CannotCreate;
     }
     // The new name on the disk as well; the save has happened whatever this says.
-    Descriptor folder(::open(FolderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor folder(::open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0)
         (void)::fsync(folder.get());
     return ReplaceResult::Stored;
@@ -133,9 +133,9 @@ ReplaceResult ReplaceRegularFile(const QByteArray &path, const struct stat *old,
 
 } // namespace
 
-ReplaceResult ReplaceFileContents(const QString &fileName, const QByteArray &bytes)
+ReplaceResult replaceFileContents(const QString &fileName, const QByteArray &bytes)
 {
-    const QByteArray path = FinalName(fileName);
+    const QByteArray path = finalName(fileName);
     if (path.isEmpty())
         return ReplaceResult::CannotCreate;
 
@@ -145,7 +145,7 @@ ReplaceResult ReplaceFileContents(const QString &fileName, const QByteArray &byt
         // search: nothing can be created there.
         if (errno != ENOENT)
             return ReplaceResult::CannotCreate;
-        return ReplaceRegularFile(path, nullptr, bytes);
+        return replaceRegularFile(path, nullptr, bytes);
     }
     // The mode bits decide for root too, who may write anything: a file marked read-only is
     // not replaced. Anyone else must also be allowed to write the file itself, not only the
@@ -155,11 +155,11 @@ ReplaceResult ReplaceFileContents(const QString &fileName, const QByteArray &byt
     if (S_ISDIR(old.st_mode) || readOnly)
         return ReplaceResult::CannotCreate;
     if (!S_ISREG(old.st_mode))
-        return WriteInPlace(path, bytes);
-    return ReplaceRegularFile(path, &old, bytes);
+        return writeInPlace(path, bytes);
+    return replaceRegularFile(path, &old, bytes);
 }
 
-void IgnoreFileSizeSignal()
+void ignoreFileSizeSignal()
 {
     // The write past the limit then returns short, which the writer reports.
     std::signal(SIGXFSZ, SIG_IGN);

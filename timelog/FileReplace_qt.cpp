@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-ReplaceResult ReplaceFileContents(const QString &fileName, const QByteArray &bytes)
+ReplaceResult replaceFileContents(const QString &fileName, const QByteArray &bytes)
 {
     const QFileInfo info(fileName);
     const QFileDevice::Permissions writeBits =
@@ -24,4 +24,4 @@ ReplaceResult ReplaceFileContents(const QString &fileName, const QByteArray &byt
     return file.commit() && stored ? ReplaceResult::Stored : ReplaceResult::CannotWrite;
 }
 
-void IgnoreFileSizeSignal() {}
+void ignoreFileSizeSignal() {}

@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-QByteArray TimeLogText(const TimeLogRecord &record)
+QByteArray timeLogText(const TimeLogRecord &record)
 {
     const QString rule = QStringLiteral("-========================================-");
     const QStringList lines = {
@@ -31,7 +31,7 @@ QByteArray TimeLogText(const TimeLogRecord &record)
 
 void WriteTimeLog(const TimeLogRecord &record)
 {
-    switch (ReplaceFileContents(record.fileName, TimeLogText(record))) {
+    switch (replaceFileContents(record.fileName, timeLogText(record))) {
     case ReplaceResult::Stored:
         return;
     case ReplaceResult::CannotCreate:

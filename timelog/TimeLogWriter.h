@@ -6,7 +6,7 @@
 
 /// The complete log file contents: eleven CR LF terminated lines in the locale's encoding.
 /// Fields are copied as given: nothing is trimmed, quoted or escaped.
-QByteArray TimeLogText(const TimeLogRecord &record);
+QByteArray timeLogText(const TimeLogRecord &record);
 
 /// Replaces record.fileName (absolute, or relative to the current directory) with the log.
 /// The replacement is atomic: on failure the old file stays as it was and no temporary remains.

@@ -65,7 +65,7 @@ QString ShowOSVersion(const OsVersionInfo &version)
     return text % QLatin1Char(')');
 }
 
-QString MemoryText(quint64 totalBytes, QChar thousandsSeparator)
+QString memoryText(quint64 totalBytes, QChar thousandsSeparator)
 {
     // 64 bits: a 32-bit count would wrap at 4 GiB.
     const quint64 kilobytes = totalBytes / 1024;
@@ -77,7 +77,7 @@ QString MemoryText(quint64 totalBytes, QChar thousandsSeparator)
 
 AboutServices AboutServices::fromSystem(QChar thousandsSeparator)
 {
-    return {[] { return SystemInfo::OsVersion(); }, &SystemInfo::TotalPhysicalMemory,
+    return {[] { return SystemInfo::osVersion(); }, &SystemInfo::totalPhysicalMemory,
             &QDesktopServices::openUrl, thousandsSeparator};
 }
 
@@ -89,12 +89,12 @@ TAboutBox::TAboutBox(AboutServices services, QWidget *parent)
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("About Tolvanic Stopwatch"));
     setWindowModality(Qt::ApplicationModal);
-    setFont(SansSerifPointFont(8));
+    setFont(sansSerifPointFont(8));
     setFixedSize(282, 206);
 
     createControls();
 
-    Guarded([this] { FormCreate(); });
+    guarded([this] { FormCreate(); });
 }
 
 void TAboutBox::createControls()
@@ -107,13 +107,13 @@ void TAboutBox::createControls()
     m_surface->setPalette(black);
     m_surface->onMouseMove = [this] { FormMouseMove(); };
 
-    const QFont text = SansSerifFont(11);
+    const QFont text = sansSerifFont(11);
     // clang-format off
     const LabelRow labels[] = {
         // field              name       left top width height  font                 colour  alignment      text
         {&TAboutBox::Notice,  "Notice",  { 18,  52, 183, 13},   text,                White,  Qt::AlignLeft,  NoticeText},
         {nullptr,             "Bevel1",  { 18, 102, 251,  2},   {},                  {},     {},             {}},
-        {&TAboutBox::SKUName, "SKUName", { 18,  17, 162, 20},   SansSerifFont(16, true), Yellow, Qt::AlignLeft,  QStringLiteral("Tolvanic Stopwatch")},
+        {&TAboutBox::SKUName, "SKUName", { 18,  17, 162, 20},   sansSerifFont(16, true), Yellow, Qt::AlignLeft,  QStringLiteral("Tolvanic Stopwatch")},
         {&TAboutBox::Version, "Version", { 18,  38,  53, 13},   text,                White,  Qt::AlignLeft,  QStringLiteral("Version 1.0")},
         {&TAboutBox::Label3,  "Label3",  { 18, 128, 145, 13},   text,                White,  Qt::AlignLeft,  QStringLiteral("Memory Available to Windows:")},
         {&TAboutBox::PhysMem, "PhysMem", {255, 128,   6, 13},   text,                White,  Qt::AlignRight, QStringLiteral("0")},
@@ -169,7 +169,7 @@ void TAboutBox::ShowMemory()
     GraphicControl::Accessible described = OS->accessible();
     described.description = OS->text();
     OS->setAccessible(described);
-    PhysMem->setText(MemoryText(m_services.physicalMemory(), m_services.thousandsSeparator));
+    PhysMem->setText(memoryText(m_services.physicalMemory(), m_services.thousandsSeparator));
 }
 
 void TAboutBox::Label1Click()
@@ -191,7 +191,7 @@ void TAboutBox::FormMouseMove()
 
 void TAboutBox::showEvent(QShowEvent *event)
 {
-    Application::CentreOnScreen(*this);
+    Application::centreOnScreen(*this);
     QDialog::showEvent(event);
 }
 
@@ -226,6 +226,6 @@ void ShowAboutBox(QChar thousandsSeparator)
 {
     // A local box: it is destroyed when the modal loop returns, by an exception as well. A
     // child of the main window, so that Wayland keeps it over that window and centres it there.
-    TAboutBox AboutBox(AboutServices::fromSystem(thousandsSeparator), Application::MainWindow());
+    TAboutBox AboutBox(AboutServices::fromSystem(thousandsSeparator), Application::mainWindow());
     AboutBox.exec();
 }

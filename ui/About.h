@@ -20,7 +20,7 @@ QString ShowOSVersion(const OsVersionInfo &version);
 
 /// The physical memory in whole kilobytes, digits grouped in threes, then " KB"; less than a
 /// kilobyte shows no digits at all.
-QString MemoryText(quint64 totalBytes, QChar thousandsSeparator);
+QString memoryText(quint64 totalBytes, QChar thousandsSeparator);
 
 /// What the About box asks of the system, each part replaceable so that tests can answer.
 struct AboutServices

@@ -9,13 +9,13 @@
 
 namespace {
 
-QString &title()
+QString &storedTitle()
 {
     static QString text;
     return text;
 }
 
-QPointer<QWidget> &mainWindow()
+QPointer<QWidget> &storedMainWindow()
 {
     static QPointer<QWidget> window;
     return window;
@@ -27,7 +27,7 @@ bool &minimizedByUs()
     return minimized;
 }
 
-QString &caption()
+QString &storedCaption()
 {
     static QString text;
     return text;
@@ -37,47 +37,47 @@ QString &caption()
 
 namespace Application {
 
-QString Title()
+QString title()
 {
-    return title();
+    return storedTitle();
 }
 
-void SetTitle(const QString &text)
+void setTitle(const QString &text)
 {
-    title() = text;
-    UpdateWindowTitle();
+    storedTitle() = text;
+    updateWindowTitle();
 }
 
-void SetMainWindow(QWidget *window)
+void setMainWindow(QWidget *window)
 {
-    mainWindow() = window;
+    storedMainWindow() = window;
     minimizedByUs() = false;
-    caption() = window ? window->windowTitle() : QString();
-    UpdateWindowTitle();
+    storedCaption() = window ? window->windowTitle() : QString();
+    updateWindowTitle();
 }
 
-QWidget *MainWindow()
+QWidget *mainWindow()
 {
-    return mainWindow();
+    return storedMainWindow();
 }
 
-void SetCaption(const QString &text)
+void setCaption(const QString &text)
 {
-    caption() = text;
-    UpdateWindowTitle();
+    storedCaption() = text;
+    updateWindowTitle();
 }
 
-void UpdateWindowTitle()
+void updateWindowTitle()
 {
-    QWidget *window = mainWindow();
+    QWidget *window = storedMainWindow();
     if (!window)
         return;
-    window->setWindowIconText(title());
+    window->setWindowIconText(storedTitle());
     // Taskbars show window titles: while minimized, the title is the application title.
-    WindowTitle::Set(*window, IsMinimized() ? title() : caption());
+    WindowTitle::set(*window, isMinimized() ? storedTitle() : storedCaption());
 }
 
-void CentreOnScreen(QWidget &window)
+void centreOnScreen(QWidget &window)
 {
     if (const QScreen *where = window.screen()) {
         QRect frame = window.frameGeometry();
@@ -86,9 +86,9 @@ void CentreOnScreen(QWidget &window)
     }
 }
 
-void Minimize()
+void minimize()
 {
-    QWidget *window = mainWindow();
+    QWidget *window = storedMainWindow();
     if (!window || window->isMinimized())
         return;
     // First: the window's state change asks at once which title to show.
@@ -96,18 +96,18 @@ void Minimize()
     window->showMinimized();
 }
 
-bool IsMinimized()
+bool isMinimized()
 {
-    const QWidget *window = mainWindow();
+    const QWidget *window = storedMainWindow();
     return window && (minimizedByUs() || window->isMinimized());
 }
 
-void Activated()
+void activated()
 {
     minimizedByUs() = false;
 }
 
-QByteArray PlatformRequest(const QByteArray &chosen, const QByteArray &display)
+QByteArray platformRequest(const QByteArray &chosen, const QByteArray &display)
 {
     // Qt takes an empty variable for an unset one, and so do we.
     if (!chosen.isEmpty() || display.isEmpty())
@@ -115,14 +115,14 @@ QByteArray PlatformRequest(const QByteArray &chosen, const QByteArray &display)
     return QByteArrayLiteral("xcb;wayland");
 }
 
-void ChoosePlatform()
+void choosePlatform()
 {
-    const QByteArray request = PlatformRequest(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
+    const QByteArray request = platformRequest(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
     if (!request.isEmpty())
         qputenv("QT_QPA_PLATFORM", request);
 }
 
-void Terminate()
+void terminate()
 {
     QCoreApplication::exit(0);
 }

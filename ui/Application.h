@@ -13,39 +13,39 @@ class QWidget;
 /// otherwise the window shows its caption.
 namespace Application {
 
-QString Title();
-void SetTitle(const QString &title);
+QString title();
+void setTitle(const QString &title);
 
 /// The window that carries the title; it becomes the main window of the program, and its
 /// title at that moment becomes its caption.
-void SetMainWindow(QWidget *window);
-QWidget *MainWindow();
+void setMainWindow(QWidget *window);
+QWidget *mainWindow();
 /// The main window's own title, shown whenever the program is not minimized.
-void SetCaption(const QString &caption);
+void setCaption(const QString &caption);
 /// Shows the title that the main window's state calls for; called when it changes.
-void UpdateWindowTitle();
+void updateWindowTitle();
 
 /// Centres a window on its screen's work area. Before the window manager has framed it, the
 /// frame is not known yet, so the client area is centred.
-void CentreOnScreen(QWidget &window);
+void centreOnScreen(QWidget &window);
 
 /// Minimizes the main window unless it is minimized already. The program then counts as
 /// minimized until the main window is next activated: Wayland never tells a client that it
 /// was minimized or restored, and Qt reports such a window as not minimized at once.
-void Minimize();
+void minimize();
 /// Whether the program is minimized: the main window is, or Minimize hid it and the window
 /// has not been activated since. The taskbar shows the application title while it is.
-bool IsMinimized();
+bool isMinimized();
 /// Called when the main window becomes active; ends a minimize of Minimize's.
-void Activated();
+void activated();
 
 /// The platform to ask Qt for, from the user's QT_QPA_PLATFORM and DISPLAY; empty leaves
 /// Qt's own choice. The X path comes first where a display offers it: on X a client learns
 /// that it was minimized, and its icon name is what the taskbar shows.
-QByteArray PlatformRequest(const QByteArray &chosen, const QByteArray &display);
+QByteArray platformRequest(const QByteArray &chosen, const QByteArray &display);
 /// Applies PlatformRequest to this process; called before the application object exists.
-void ChoosePlatform();
+void choosePlatform();
 /// Ends the message loop; the program then exits.
-void Terminate();
+void terminate();
 
 } // namespace Application

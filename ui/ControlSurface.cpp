@@ -12,7 +12,7 @@
 
 ControlSurface::ControlSurface(QWidget *parent) : QWidget(parent)
 {
-    InstallSurfaceAccessibility();
+    installSurfaceAccessibility();
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -143,5 +143,5 @@ const GraphicControl::Handler &ControlSurface::moveHandlerOf(GraphicControl *con
 void ControlSurface::fire(const GraphicControl::Handler &handler)
 {
     if (handler)
-        Guarded(handler);
+        guarded(handler);
 }

@@ -7,19 +7,19 @@
 #include <QMessageBox>
 #include <QWidget>
 
-QString WithFullStop(const QString &message)
+QString withFullStop(const QString &message)
 {
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
         return message + QLatin1Char('.');
     return message;
 }
 
-void ShowErrorBox(const QString &message)
+void showErrorBox(const QString &message)
 {
     // A control that held the mouse must let go, or the box could not be answered.
     if (QWidget *grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
-    QMessageBox box(QMessageBox::Critical, Application::Title(), WithFullStop(message),
+    QMessageBox box(QMessageBox::Critical, Application::title(), withFullStop(message),
                     QMessageBox::Ok);
     // A typed file name is text: markup in it must neither format the box nor become a link.
     box.setTextFormat(Qt::PlainText);
@@ -27,10 +27,10 @@ void ShowErrorBox(const QString &message)
     box.exec();
 }
 
-void ShowException(const std::exception &error)
+void showException(const std::exception &error)
 {
     if (const auto *own = dynamic_cast<const AppError *>(&error))
-        ShowErrorBox(own->message());
+        showErrorBox(own->message());
     else
-        ShowErrorBox(QString::fromLocal8Bit(error.what()));
+        showErrorBox(QString::fromLocal8Bit(error.what()));
 }

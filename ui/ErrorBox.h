@@ -6,31 +6,31 @@
 
 /// The message as the error box shows it: a "." is appended when the message is not empty and
 /// its last character sorts after ".".
-QString WithFullStop(const QString &message);
+QString withFullStop(const QString &message);
 
 /// The application's error box: a critical message, a single OK button, application-modal,
 /// captioned with the application title as it reads now. Returns when the user closes it.
-void ShowErrorBox(const QString &message);
+void showErrorBox(const QString &message);
 
 /// Shows the message of an exception that our code raised.
-void ShowException(const std::exception &error);
+void showException(const std::exception &error);
 
 /// Runs `handler` and hands anything it throws to the error box, so that no exception ever
 /// crosses into Qt's event loop. Every handler that Qt calls runs inside it.
-template <typename Handler> void Guarded(Handler &&handler) noexcept
+template <typename Handler> void guarded(Handler &&handler) noexcept
 {
     try {
         handler();
     } catch (const std::exception &error) {
-        ShowException(error);
+        showException(error);
     } catch (...) {
-        ShowErrorBox(QStringLiteral("Unknown error"));
+        showErrorBox(QStringLiteral("Unknown error"));
     }
 }
 
 /// A slot for connect() that calls `method` of `object` inside the guard.
 template <typename Object, typename... Args>
-auto GuardedSlot(Object *object, void (Object::*method)(Args...))
+auto guardedSlot(Object *object, void (Object::*method)(Args...))
 {
-    return [object, method](Args... args) { Guarded([&] { (object->*method)(args...); }); };
+    return [object, method](Args... args) { guarded([&] { (object->*method)(args...); }); };
 }

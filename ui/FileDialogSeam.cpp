@@ -2,7 +2,7 @@
 
 #include <QFileDialog>
 
-QString ExecFileDialog(QFileDialog &dialog)
+QString execFileDialog(QFileDialog &dialog)
 {
     if (dialog.exec() != QDialog::Accepted)
         return QString();
@@ -11,6 +11,6 @@ QString ExecFileDialog(QFileDialog &dialog)
 
 FileDialogRunner &fileDialogRunner()
 {
-    static FileDialogRunner runner = &ExecFileDialog;
+    static FileDialogRunner runner = &execFileDialog;
     return runner;
 }

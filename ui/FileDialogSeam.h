@@ -12,7 +12,7 @@ class QFileDialog;
 using FileDialogRunner = std::function<QString(QFileDialog &dialog)>;
 
 /// Shows the dialog modally and returns its first selected file.
-QString ExecFileDialog(QFileDialog &dialog);
+QString execFileDialog(QFileDialog &dialog);
 
-/// The runner that the windows use; ExecFileDialog until something else is put in.
+/// The runner that the windows use; execFileDialog until something else is put in.
 FileDialogRunner &fileDialogRunner();

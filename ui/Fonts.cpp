@@ -18,17 +18,17 @@ QFont pixelFont(const QStringList &families, int pixels, bool bold)
 
 } // namespace
 
-QFont SansSerifFont(int pixels, bool bold)
+QFont sansSerifFont(int pixels, bool bold)
 {
     return pixelFont(SansSerif, pixels, bold);
 }
 
-QFont MonospaceFont(int pixels, bool bold)
+QFont monospaceFont(int pixels, bool bold)
 {
     return pixelFont(Monospace, pixels, bold);
 }
 
-QString ElidedAtWord(const QFontMetrics &metrics, const QString &text, int width)
+QString elidedAtWord(const QFontMetrics &metrics, const QString &text, int width)
 {
     const QString cut = metrics.elidedText(text, Qt::ElideRight, width);
     if (cut == text)
@@ -47,7 +47,7 @@ QString ElidedAtWord(const QFontMetrics &metrics, const QString &text, int width
     return text.left(kept) + QChar(0x2026);
 }
 
-QFont SansSerifPointFont(int points)
+QFont sansSerifPointFont(int points)
 {
     QFont font;
     font.setFamilies(SansSerif);

@@ -7,11 +7,11 @@
 /// The faces the window layouts name, then the faces that stand in for them on Linux: Carlito
 /// (fonts-crosextra-carlito), whose letters are as narrow as the layouts were drawn for, so the
 /// stamps stand whole left of Save; Liberation Mono (fonts-liberation2) for the display.
-QFont SansSerifFont(int pixels, bool bold = false);
-QFont MonospaceFont(int pixels, bool bold = false);
+QFont sansSerifFont(int pixels, bool bold = false);
+QFont monospaceFont(int pixels, bool bold = false);
 /// The sans-serif face at a size in points, as dialogs' own fonts are given.
-QFont SansSerifPointFont(int points);
+QFont sansSerifPointFont(int points);
 
 /// `text` whole if it is no wider than `width`; otherwise its longest run of whole words that
 /// fits with an ellipsis ("…") after it, or as many letters as fit when not one word does.
-QString ElidedAtWord(const QFontMetrics &metrics, const QString &text, int width);
+QString elidedAtWord(const QFontMetrics &metrics, const QString &text, int width);

@@ -78,7 +78,7 @@ QString TextLabel::shownText() const
 {
     if (m_maximumWidth <= 0)
         return m_text;
-    return ElidedAtWord(QFontMetrics(m_font), m_text, m_maximumWidth);
+    return elidedAtWord(QFontMetrics(m_font), m_text, m_maximumWidth);
 }
 
 void TextLabel::autoSize()

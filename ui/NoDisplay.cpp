@@ -22,13 +22,13 @@ struct HeldMessage
 QtMessageHandler g_previous = nullptr;
 std::vector<HeldMessage> g_held;
 
-bool SaysNoDisplay(const QString &text)
+bool saysNoDisplay(const QString &text)
 {
     return text.contains(QLatin1String("could not connect to display")) ||
            text.contains(QLatin1String("Failed to create wl_display"));
 }
 
-void HoldOrExit(QtMsgType type, const QMessageLogContext &context, const QString &text)
+void holdOrExit(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type != QtFatalMsg) {
         g_held.push_back({type, QByteArray(context.category), text});
@@ -42,7 +42,7 @@ void HoldOrExit(QtMsgType type, const QMessageLogContext &context, const QString
     QByteArray reason = g_held.empty() ? QByteArray("no window system")
                                        : g_held.back().text.section(u'\n', 0, 0).toLocal8Bit();
     for (const HeldMessage &message : g_held) {
-        if (SaysNoDisplay(message.text))
+        if (saysNoDisplay(message.text))
             reason = "no display (set DISPLAY or WAYLAND_DISPLAY)";
     }
     std::fprintf(stderr, "%s: cannot open a window: %s\n", qPrintable(ProductExecutable()),
@@ -56,7 +56,7 @@ void HoldOrExit(QtMsgType type, const QMessageLogContext &context, const QString
 
 NoDisplayGuard::NoDisplayGuard()
 {
-    g_previous = qInstallMessageHandler(HoldOrExit);
+    g_previous = qInstallMessageHandler(holdOrExit);
 }
 
 NoDisplayGuard::~NoDisplayGuard()

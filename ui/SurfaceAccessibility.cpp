@@ -102,7 +102,7 @@ public:
         const QWidget *modal = QApplication::activeModalWidget();
         if (modal && modal != m_surface->window())
             return;
-        Guarded(m_control->accessible().press);
+        guarded(m_control->accessible().press);
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
@@ -257,7 +257,7 @@ QAccessibleInterface *surfaceFactory(const QString &className, QObject *object)
 
 } // namespace
 
-void InstallSurfaceAccessibility()
+void installSurfaceAccessibility()
 {
     static const bool installed = [] {
         QAccessible::installFactory(&surfaceFactory);

@@ -16,22 +16,22 @@ OsVersionInfo readOsVersion()
     utsname system{};
     if (uname(&system) != 0)
         return {};
-    return SystemInfo::KernelVersion(QString::fromLocal8Bit(system.sysname),
+    return SystemInfo::kernelVersion(QString::fromLocal8Bit(system.sysname),
                                      QString::fromLocal8Bit(system.release),
-                                     SystemInfo::DistributionName());
+                                     SystemInfo::distributionName());
 }
 
 } // namespace
 
 namespace SystemInfo {
 
-const OsVersionInfo &OsVersion()
+const OsVersionInfo &osVersion()
 {
     static const OsVersionInfo version = readOsVersion();
     return version;
 }
 
-OsVersionInfo KernelVersion(const QString &kernelName, const QString &release,
+OsVersionInfo kernelVersion(const QString &kernelName, const QString &release,
                             const QString &distribution)
 {
     // Parsing stops at the first part that is not a number, such as "-18-amd64", or at a number
@@ -48,17 +48,17 @@ OsVersionInfo KernelVersion(const QString &kernelName, const QString &release,
     return version;
 }
 
-QString DistributionName(const QStringList &paths)
+QString distributionName(const QStringList &paths)
 {
     for (const QString &path : paths) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return DistributionFromOsRelease(QString::fromUtf8(file.readAll()));
+            return distributionFromOsRelease(QString::fromUtf8(file.readAll()));
     }
     return {};
 }
 
-QString DistributionFromOsRelease(const QString &contents)
+QString distributionFromOsRelease(const QString &contents)
 {
     // Shell-style assignments, one a line; a backslash escapes the character after it.
     static const QRegularExpression assignment(
@@ -82,7 +82,7 @@ QString DistributionFromOsRelease(const QString &contents)
     return version.isEmpty() ? name : name % QLatin1Char(' ') % version;
 }
 
-quint64 TotalPhysicalMemory()
+quint64 totalPhysicalMemory()
 {
     struct sysinfo memory
     {};

@@ -24,25 +24,25 @@ namespace SystemInfo {
 
 /// The running system's version, read on the first call and kept for the rest of the run, so
 /// the program calls it at start-up. A reading that fails gives the failed-query values.
-const OsVersionInfo &OsVersion();
+const OsVersionInfo &osVersion();
 
 /// The version of a system that reports itself as uname does: its kernel's name and release
 /// ("6.1.0-18-amd64" gives 6, 1 and build 0), with the distribution's name in place of the
 /// service pack. No name, or a release that does not start "major.minor", is a failed reading.
-OsVersionInfo KernelVersion(const QString &kernelName, const QString &release,
+OsVersionInfo kernelVersion(const QString &kernelName, const QString &release,
                             const QString &distribution);
 
 /// The distribution as its os-release file names it: NAME, then VERSION_ID where it has one
 /// ("Debian GNU/Linux 12", "Arch Linux"). The first of `paths` that can be read is taken;
 /// none of them gives an empty text.
-QString DistributionName(const QStringList &paths = {QStringLiteral("/etc/os-release"),
+QString distributionName(const QStringList &paths = {QStringLiteral("/etc/os-release"),
                                                      QStringLiteral("/usr/lib/os-release")});
 
 /// The same from the contents of an os-release file.
-QString DistributionFromOsRelease(const QString &contents);
+QString distributionFromOsRelease(const QString &contents);
 
 /// The total physical memory in bytes, read afresh at every call. Throws AppError when the
 /// system cannot tell.
-quint64 TotalPhysicalMemory();
+quint64 totalPhysicalMemory();
 
 } // namespace SystemInfo

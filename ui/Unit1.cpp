@@ -92,22 +92,22 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     icon.addFile(QStringLiteral(":/icons/stopwatch-48.png"), QSize(48, 48));
     icon.addFile(QStringLiteral(":/icons/stopwatch-64.png"), QSize(64, 64));
     setWindowIcon(icon);
-    setFont(SansSerifFont(11));
+    setFont(sansSerifFont(11));
 
     createControls();
     createMenu();
     createTimers();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    Application::SetMainWindow(this);
-    Guarded([this] { FormCreate(); });
+    Application::setMainWindow(this);
+    guarded([this] { FormCreate(); });
 }
 
 TForm1::~TForm1()
 {
     Unit1::stopwatch().detach();
-    if (Application::MainWindow() == this)
-        Application::SetMainWindow(nullptr);
+    if (Application::mainWindow() == this)
+        Application::setMainWindow(nullptr);
 }
 
 void TForm1::createControls()
@@ -121,7 +121,7 @@ void TForm1::createControls()
     m_surface->onMouseMove = [this] { FormMouseMove(); };
     setCentralWidget(m_surface);
 
-    const QFont word = SansSerifFont(16, true);
+    const QFont word = sansSerifFont(16, true);
     // clang-format off
     const ShapeRow shapes[] = {
         // field          name      left top width height  outline  hint
@@ -138,7 +138,7 @@ void TForm1::createControls()
          "Start Stopwatch", &TForm1::Label1MouseUp, &TForm1::Label1MouseMove},
         {&TForm1::Label2, "Label2", {137, 31,  39, 20},    "Stop",     word,          Qt::AlignLeft,
          "Stop Stopwatch",  &TForm1::Label2MouseUp, &TForm1::Label2MouseMove},
-        {&TForm1::Label3, "Label3", { 67, 99, 168, 40},    "00:00:00", MonospaceFont(35, true), Qt::AlignRight,
+        {&TForm1::Label3, "Label3", { 67, 99, 168, 40},    "00:00:00", monospaceFont(35, true), Qt::AlignRight,
          "",                nullptr,                nullptr},
         {&TForm1::Label4, "Label4", {232, 31,  49, 20},    "Reset",    word,          Qt::AlignLeft,
          "Reset Stopwatch", &TForm1::Shape3MouseUp, &TForm1::Label4MouseMove},
@@ -182,7 +182,7 @@ void TForm1::createControls()
     CheckBox1 = new QCheckBox(QStringLiteral("Minimize on Start"), m_surface);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setGeometry(7, 142, 114, 17);
-    CheckBox1->setFont(SansSerifFont(11));
+    CheckBox1->setFont(sansSerifFont(11));
     QPalette silver = CheckBox1->palette();
     silver.setColor(QPalette::WindowText, Silver);
     CheckBox1->setPalette(silver);
@@ -226,7 +226,7 @@ void TForm1::createMenu()
             action->setShortcut(QKeySequence(row.shortcut));
             action->setAutoRepeat(true);
             connect(action, &QAction::triggered, this,
-                    [this, command = row.command] { Guarded([&] { (this->*command)(); }); });
+                    [this, command = row.command] { guarded([&] { (this->*command)(); }); });
             this->*row.field = action;
         }
     };
@@ -243,7 +243,7 @@ void TForm1::createTimers()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, GuardedSlot(this, &TForm1::Timer1Timer));
+    connect(Timer1, &QTimer::timeout, this, guardedSlot(this, &TForm1::Timer1Timer));
     // Unguarded on purpose: without its clock the window is not made, and start-up fails.
     startOrRaise(*Timer1);
 
@@ -251,7 +251,7 @@ void TForm1::createTimers()
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setTimerType(Qt::PreciseTimer);
     Timer2->setInterval(Stopwatch::StoppedInterval);
-    connect(Timer2, &QTimer::timeout, this, GuardedSlot(this, &TForm1::Timer2Timer));
+    connect(Timer2, &QTimer::timeout, this, guardedSlot(this, &TForm1::Timer2Timer));
 }
 
 // --- Stopwatch host ---------------------------------------------------------------------------
@@ -284,7 +284,7 @@ QString TForm1::DisplayText() const
 
 void TForm1::SetApplicationTitle(const QString &title)
 {
-    Application::SetTitle(title);
+    Application::setTitle(title);
 }
 
 // --- Handlers ---------------------------------------------------------------------------------
@@ -297,7 +297,7 @@ void TForm1::FormCreate()
 
 void TForm1::Timer1Timer()
 {
-    Application::SetCaption(Unit1::clockTexts().ClockCaption(Unit1::stopwatch().dayName()));
+    Application::setCaption(Unit1::clockTexts().ClockCaption(Unit1::stopwatch().dayName()));
 }
 
 void TForm1::Timer2Timer()
@@ -324,7 +324,7 @@ void TForm1::Label1MouseUp()
 {
     Start1Click();
     if (CheckBox1->isChecked())
-        Application::Minimize();
+        Application::minimize();
 }
 
 void TForm1::Label2MouseUp()
@@ -360,12 +360,12 @@ void TForm1::FormMouseMove()
 
 void TForm1::SaveLog1Click()
 {
-    Unit2::SaveLog(Unit1::stopwatch());
+    Unit2::saveLog(Unit1::stopwatch());
 }
 
 void TForm1::Exit1Click()
 {
-    Unit2::ExitOfferingToSave(Unit1::stopwatch());
+    Unit2::exitOfferingToSave(Unit1::stopwatch());
 }
 
 void TForm1::About1Click()
@@ -382,9 +382,9 @@ void TForm1::changeEvent(QEvent *event)
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
         setWindowState(windowState() & ~Qt::WindowMaximized);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Application::Activated();
+        Application::activated();
     if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::ActivationChange)
-        Application::UpdateWindowTitle();
+        Application::updateWindowTitle();
     QMainWindow::changeEvent(event);
 }
 
@@ -392,7 +392,7 @@ void TForm1::showEvent(QShowEvent *event)
 {
     if (!m_centred && !isMinimized()) {
         m_centred = true;
-        Application::CentreOnScreen(*this);
+        Application::centreOnScreen(*this);
     }
     QMainWindow::showEvent(event);
 }
@@ -400,6 +400,6 @@ void TForm1::showEvent(QShowEvent *event)
 bool TForm1::event(QEvent *event)
 {
     if (event->type() == QEvent::LocaleChange)
-        Guarded([] { Unit1::clockTexts().ReloadSettings(); });
+        guarded([] { Unit1::clockTexts().reloadSettings(); });
     return QMainWindow::event(event);
 }

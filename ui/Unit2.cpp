@@ -122,7 +122,7 @@ bool askSaveBeforeExit()
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Save Log"),
                     QStringLiteral("Would you like to save a log file before you exit?"),
-                    QMessageBox::Yes | QMessageBox::No, Application::MainWindow());
+                    QMessageBox::Yes | QMessageBox::No, Application::mainWindow());
     box.setDefaultButton(QMessageBox::Yes);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
@@ -204,7 +204,7 @@ TfrmSaveOptions::TfrmSaveOptions(QWidget *parent)
     setWindowTitle(QStringLiteral("Save Options"));
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(302, 183);
-    setFont(SansSerifFont(11));
+    setFont(sansSerifFont(11));
 
     createControls();
 }
@@ -248,11 +248,11 @@ void TfrmSaveOptions::createControls()
 
     // Connected after the initial texts, which must not count as changes.
     connect(txtfilename, &QLineEdit::textChanged, this,
-            GuardedSlot(this, &TfrmSaveOptions::txtfilenameChange));
+            guardedSlot(this, &TfrmSaveOptions::txtfilenameChange));
     connect(Button1, &QPushButton::clicked, this,
-            GuardedSlot(this, &TfrmSaveOptions::Button1Click));
+            guardedSlot(this, &TfrmSaveOptions::Button1Click));
     connect(BitBtn1, &QPushButton::clicked, this,
-            GuardedSlot(this, &TfrmSaveOptions::BitBtn1Click));
+            guardedSlot(this, &TfrmSaveOptions::BitBtn1Click));
 
     // Selected, so that the first key typed replaces the suggested name.
     txtfilename->setFocus();
@@ -290,7 +290,7 @@ void TfrmSaveOptions::showStamp(QLabel *label, const QString &line)
     // Save stands in the stamps' row: a line that would run under it ends in an ellipsis
     // instead, which only a locale with long time texts needs. The tooltip shows it whole.
     const int room = BitBtn1->x() - label->x() - 1;
-    const QString shown = ElidedAtWord(label->fontMetrics(), line, room);
+    const QString shown = elidedAtWord(label->fontMetrics(), line, room);
     setCaption(label, shown);
     label->setToolTip(shown == line ? QString() : line);
     label->setAccessibleName(line);
@@ -325,7 +325,7 @@ void TfrmSaveOptions::BitBtn1Click()
     record.projectName = txtprojectname->text();
     record.startLine = m_startLine;
     record.endLine = m_endLine;
-    record.title = Application::Title();
+    record.title = Application::title();
     record.comment = txtcomment->text();
     // On failure the guard shows the error and the dialog stays as it is, for another try.
     WriteTimeLog(record);
@@ -351,7 +351,7 @@ void TfrmSaveOptions::showEvent(QShowEvent *event)
     // it again at every show, so it comes back where the user left it.
     if (!m_placed) {
         m_placed = true;
-        Application::CentreOnScreen(*this);
+        Application::centreOnScreen(*this);
     }
     QDialog::showEvent(event);
 }
@@ -365,27 +365,27 @@ TfrmSaveOptions *frmSaveOptions()
     return current();
 }
 
-TfrmSaveOptions *CreateSaveOptions()
+TfrmSaveOptions *createSaveOptions()
 {
     // Later, not at once: something up the stack may still be using it.
     if (TfrmSaveOptions *previous = current())
         previous->deleteLater();
-    current() = new TfrmSaveOptions(Application::MainWindow());
+    current() = new TfrmSaveOptions(Application::mainWindow());
     return current();
 }
 
-void SaveLog(const Stopwatch &stopwatch)
+void saveLog(const Stopwatch &stopwatch)
 {
-    CreateSaveOptions()->ShowSaveOptions(stopwatch.startedAt(), stopwatch.stoppedAt());
+    createSaveOptions()->ShowSaveOptions(stopwatch.startedAt(), stopwatch.stoppedAt());
 }
 
-void ExitOfferingToSave(const Stopwatch &stopwatch)
+void exitOfferingToSave(const Stopwatch &stopwatch)
 {
     if (askSaveBeforeExit()) {
-        TfrmSaveOptions *dialog = current() ? current().data() : CreateSaveOptions();
+        TfrmSaveOptions *dialog = current() ? current().data() : createSaveOptions();
         dialog->ShowSaveOptions(stopwatch.startedAt(), stopwatch.stoppedAt());
     }
-    Application::Terminate();
+    Application::terminate();
 }
 
 } // namespace Unit2

@@ -66,12 +66,12 @@ namespace Unit2 {
 /// The current dialog, which Exit reuses, or nullptr before the first one.
 TfrmSaveOptions *frmSaveOptions();
 /// A new dialog with the layout's contents, made current; the previous one is released.
-TfrmSaveOptions *CreateSaveOptions();
+TfrmSaveOptions *createSaveOptions();
 
 /// The Save Log command: a new dialog with the default texts, showing the stopwatch's stamps.
-void SaveLog(const Stopwatch &stopwatch);
+void saveLog(const Stopwatch &stopwatch);
 /// The Exit command: asks whether to save a log first and on Yes shows the current dialog (a
 /// new one only if there is none yet) with fresh stamps; then ends the program either way.
-void ExitOfferingToSave(const Stopwatch &stopwatch);
+void exitOfferingToSave(const Stopwatch &stopwatch);
 
 } // namespace Unit2

@@ -10,7 +10,7 @@
 
 namespace WindowTitle {
 
-void Set(QWidget &window, const QString &title)
+void set(QWidget &window, const QString &title)
 {
     if (title == window.windowTitle())
         return;

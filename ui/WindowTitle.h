@@ -8,6 +8,6 @@ namespace WindowTitle {
 
 /// Sets a top-level window's title so that the window manager receives it as one change: the
 /// modern and the legacy title properties reach the display server together.
-void Set(QWidget &window, const QString &title);
+void set(QWidget &window, const QString &title);
 
 } // namespace WindowTitle

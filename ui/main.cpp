@@ -11,8 +11,8 @@
 
 int main(int argc, char *argv[])
 {
-    IgnoreFileSizeSignal(); // a save past the file size limit is a write error, not the end
-    Application::ChoosePlatform();
+    ignoreFileSizeSignal(); // a save past the file size limit is a write error, not the end
+    Application::choosePlatform();
     std::optional<NoDisplayGuard> noDisplay(std::in_place);
     QApplication app(argc, argv);
     noDisplay.reset();
@@ -21,8 +21,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(ProductVersion());
     // Lets desktops match the window to its entry, icon and name.
     QGuiApplication::setDesktopFileName(ProductAppId());
-    Application::SetTitle(QStringLiteral("Tolvanic Stopwatch"));
-    SystemInfo::OsVersion(); // the About box describes the system as it was at start-up
+    Application::setTitle(QStringLiteral("Tolvanic Stopwatch"));
+    SystemInfo::osVersion(); // the About box describes the system as it was at start-up
     TForm1 Form1;
     Form1.show();
     return QApplication::exec();

@@ -123,7 +123,7 @@ private Q_SLOTS:
         FakeClock clock;
         clock.date = date;
         const ClockTexts texts(clock, [] { return RegionalSettings(); });
-        QCOMPARE(texts.WeekdayNameOfToday(), name);
+        QCOMPARE(texts.weekdayNameOfToday(), name);
     }
 
     void captionKeepsTheStartUpDayAfterMidnight()
@@ -132,7 +132,7 @@ private Q_SLOTS:
         clock.date = QDate(2026, 12, 23); // Wednesday
         clock.time = QTime(23, 59, 59);
         const ClockTexts texts(clock, us12Hour);
-        const QString dayName = texts.WeekdayNameOfToday();
+        const QString dayName = texts.weekdayNameOfToday();
         clock.date = clock.date.addDays(1);
         clock.time = QTime(0, 0, 1);
         QCOMPARE(texts.ClockCaption(dayName), QStringLiteral("Wednesday: 12/24/26 12:00:01 AM"));
@@ -147,7 +147,7 @@ private Q_SLOTS:
 
         current = german24Hour();
         QCOMPARE(texts.MakeStamp(), before); // not read again until told
-        texts.ReloadSettings();
+        texts.reloadSettings();
         QCOMPARE(texts.MakeStamp(), QStringLiteral("Date: 21.12.99 Time: 15:07:45"));
         QCOMPARE(before, QStringLiteral("Date: 12/21/99 Time: 3:07:45 PM"));
     }

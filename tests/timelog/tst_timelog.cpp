@@ -85,7 +85,7 @@ struct ChildReport
 const QByteArray EarlierLog = "an earlier log, which must survive\r\n";
 
 /// The record behind complete_example.log.
-TimeLogRecord ExampleRecord(const QString &fileName)
+TimeLogRecord exampleRecord(const QString &fileName)
 {
     TimeLogRecord record;
     record.fileName = fileName;
@@ -97,14 +97,14 @@ TimeLogRecord ExampleRecord(const QString &fileName)
     return record;
 }
 
-bool WriteFile(const QString &path, const QByteArray &bytes)
+bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 /// What WriteTimeLog threw, or an empty string when it returned normally.
-QString FailureOf(const TimeLogRecord &record)
+QString failureOf(const TimeLogRecord &record)
 {
     try {
         WriteTimeLog(record);
@@ -114,7 +114,7 @@ QString FailureOf(const TimeLogRecord &record)
     return QString();
 }
 
-QByteArray TypeOf(mode_t mode)
+QByteArray typeOf(mode_t mode)
 {
     if (S_ISREG(mode))
         return "file";
@@ -134,7 +134,7 @@ QByteArray TypeOf(mode_t mode)
 /// Every entry below root with its type, mode, owner and group, then on a line of its own the
 /// contents of a regular file or where a link leads, so that a comparison shows a changed
 /// file, a replaced node and a left-over temporary alike.
-QMap<QString, QByteArray> Snapshot(const QString &root)
+QMap<QString, QByteArray> snapshot(const QString &root)
 {
     QMap<QString, QByteArray> entries;
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -146,7 +146,7 @@ QMap<QString, QByteArray> Snapshot(const QString &root)
         if (lstat(name.constData(), &info) != 0)
             continue;
         QByteArray entry =
-            TypeOf(info.st_mode) + ' ' + QByteArray::number(info.st_mode & 07777, 8) + ' ' +
+            typeOf(info.st_mode) + ' ' + QByteArray::number(info.st_mode & 07777, 8) + ' ' +
             QByteArray::number(info.st_uid) + ':' + QByteArray::number(info.st_gid) + '\n';
         if (S_ISREG(info.st_mode)) {
             entry += readAll(path);
@@ -154,7 +154,7 @@ QMap<QString, QByteArray> Snapshot(const QString &root)
             struct stat target;
             const bool reached = stat(name.constData(), &target) == 0;
             entry += QFile::encodeName(QFileInfo(path).symLinkTarget()) + " to " +
-                     (reached ? TypeOf(target.st_mode) + ' ' +
+                     (reached ? typeOf(target.st_mode) + ' ' +
                                     QByteArray::number(quint64(target.st_rdev))
                               : QByteArray("nothing"));
         }
@@ -184,8 +184,8 @@ private Q_SLOTS:
     void fileSystemCases();
 
 private:
-    QByteArray ExpectedExample() const;
-    QString PathOf(const QString &name) const { return m_dir->filePath(name); }
+    QByteArray expectedExample() const;
+    QString pathOf(const QString &name) const { return m_dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_startDirectory;
@@ -213,7 +213,7 @@ void TestTimeLog::cleanup()
     m_dir.reset();
 }
 
-QByteArray TestTimeLog::ExpectedExample() const
+QByteArray TestTimeLog::expectedExample() const
 {
     QByteArray bytes = readAll(QStringLiteral(TIMELOG_EXAMPLE_FILE));
     // The fixture carries the default address; a build configured with another one must print
@@ -228,9 +228,9 @@ QByteArray TestTimeLog::ExpectedExample() const
 
 void TestTimeLog::writesCompleteExample()
 {
-    const QString path = PathOf(QStringLiteral("example.log"));
-    WriteTimeLog(ExampleRecord(path));
-    QCOMPARE(readAll(path), ExpectedExample());
+    const QString path = pathOf(QStringLiteral("example.log"));
+    WriteTimeLog(exampleRecord(path));
+    QCOMPARE(readAll(path), expectedExample());
 }
 
 void TestTimeLog::copiesFieldsVerbatim_data()
@@ -268,8 +268,8 @@ void TestTimeLog::copiesFieldsVerbatim()
     QFETCH(int, line);
     QFETCH(QByteArray, expected);
 
-    const QString path = PathOf(QStringLiteral("field.log"));
-    TimeLogRecord record = ExampleRecord(path);
+    const QString path = pathOf(QStringLiteral("field.log"));
+    TimeLogRecord record = exampleRecord(path);
     const QMap<QString, QString *> fields{{QStringLiteral("projectName"), &record.projectName},
                                           {QStringLiteral("startLine"), &record.startLine},
                                           {QStringLiteral("endLine"), &record.endLine},
@@ -280,7 +280,7 @@ void TestTimeLog::copiesFieldsVerbatim()
 
     // Only the one line may differ from the example, and the file must still end right after
     // the closing rule's CR LF.
-    QList<QByteArray> lines = ExpectedExample().split('\n');
+    QList<QByteArray> lines = expectedExample().split('\n');
     QCOMPARE(lines.size(), 12);
     lines[line - 1] = expected + '\r';
 
@@ -290,15 +290,15 @@ void TestTimeLog::copiesFieldsVerbatim()
 
 void TestTimeLog::overwriteLeavesOnlyLatestLog()
 {
-    const QString path = PathOf(QStringLiteral("twice.log"));
-    TimeLogRecord first = ExampleRecord(path);
+    const QString path = pathOf(QStringLiteral("twice.log"));
+    TimeLogRecord first = exampleRecord(path);
     // Longer than the second log, so that leftovers of a non-truncating write would show.
     first.comment = QString(600, u'x');
     WriteTimeLog(first);
 
-    WriteTimeLog(ExampleRecord(path));
+    WriteTimeLog(exampleRecord(path));
 
-    QCOMPARE(readAll(path), ExpectedExample());
+    QCOMPARE(readAll(path), expectedExample());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
              QStringList{QStringLiteral("twice.log")});
 }
@@ -306,11 +306,11 @@ void TestTimeLog::overwriteLeavesOnlyLatestLog()
 void TestTimeLog::relativeNameFollowsCurrentDirectory()
 {
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("work")));
-    QVERIFY(QDir::setCurrent(PathOf(QStringLiteral("work"))));
+    QVERIFY(QDir::setCurrent(pathOf(QStringLiteral("work"))));
 
-    WriteTimeLog(ExampleRecord(QStringLiteral("relative.log")));
+    WriteTimeLog(exampleRecord(QStringLiteral("relative.log")));
 
-    QCOMPARE(readAll(PathOf(QStringLiteral("work/relative.log"))), ExpectedExample());
+    QCOMPARE(readAll(pathOf(QStringLiteral("work/relative.log"))), expectedExample());
 }
 
 void TestTimeLog::failureLeavesFolderUntouched_data()
@@ -334,27 +334,27 @@ void TestTimeLog::failureLeavesFolderUntouched()
     QFETCH(QString, fileName);
     QFETCH(Setup, setup);
 
-    const QString existing = PathOf(QStringLiteral("time.log"));
+    const QString existing = pathOf(QStringLiteral("time.log"));
     switch (setup) {
     case Setup::Nothing:
         break;
     case Setup::Folder:
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("time.log")));
-        QVERIFY(WriteFile(PathOf(QStringLiteral("time.log/inside.txt")), EarlierLog));
+        QVERIFY(writeFile(pathOf(QStringLiteral("time.log/inside.txt")), EarlierLog));
         break;
     case Setup::ReadOnlyFile:
-        QVERIFY(WriteFile(existing, EarlierLog));
+        QVERIFY(writeFile(existing, EarlierLog));
         QVERIFY(QFile::setPermissions(existing, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                                     QFileDevice::ReadOther));
         break;
     case Setup::FileAsFolder:
-        QVERIFY(WriteFile(existing, EarlierLog));
+        QVERIFY(writeFile(existing, EarlierLog));
         break;
     case Setup::ReadOnlyFolder:
         if (geteuid() == 0)
             QSKIP("root may create files in a read-only folder");
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("locked")));
-        QVERIFY(QFile::setPermissions(PathOf(QStringLiteral("locked")),
+        QVERIFY(QFile::setPermissions(pathOf(QStringLiteral("locked")),
                                       QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         break;
     }
@@ -362,10 +362,10 @@ void TestTimeLog::failureLeavesFolderUntouched()
         !QFileInfo(QStringLiteral("/proc")).isDir())
         QSKIP("no /proc on this system");
 
-    const QMap<QString, QByteArray> before = Snapshot(m_dir->path());
+    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
 
-    QCOMPARE(FailureOf(ExampleRecord(fileName)), QStringLiteral("Cannot create file ") + fileName);
-    QCOMPARE(Snapshot(m_dir->path()), before);
+    QCOMPARE(failureOf(exampleRecord(fileName)), QStringLiteral("Cannot create file ") + fileName);
+    QCOMPARE(snapshot(m_dir->path()), before);
 }
 
 void TestTimeLog::fileSystemCases_data()
@@ -412,7 +412,7 @@ namespace {
 /// Runs `work` in a child process, so that the limits, signal dispositions and mount
 /// namespace it sets stay its own, and hands back what it reported. A child that dies says
 /// how.
-ChildReport InChild(const std::function<ChildReport()> &work)
+ChildReport inChild(const std::function<ChildReport()> &work)
 {
     ChildReport report;
     int channel[2];
@@ -455,7 +455,7 @@ ChildReport InChild(const std::function<ChildReport()> &work)
     return report;
 }
 
-bool MakeSocket(const QString &path)
+bool makeSocket(const QString &path)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -474,7 +474,7 @@ bool MakeSocket(const QString &path)
 /// Mounts a new tmpfs at `where`, seen by this process alone, and makes `node` in it, a node
 /// of the same device as `device`; a broken writer can then replace nothing but this copy.
 /// The folder under the new mount may allow no devices, the new one does.
-QString PrivateDeviceNode(const QString &device, const QByteArray &where, const QByteArray &node)
+QString privateDeviceNode(const QString &device, const QByteArray &where, const QByteArray &node)
 {
     struct stat real;
     if (stat(QFile::encodeName(device).constData(), &real) != 0 || !S_ISCHR(real.st_mode))
@@ -491,12 +491,12 @@ QString PrivateDeviceNode(const QString &device, const QByteArray &where, const 
 
 /// Sets up `place` in the current folder, which is `folder`; an empty string when it worked,
 /// else the reason to skip or fail (starting with "skip: ").
-QString Prepare(Place place, const QString &folder, const QString &fileName, const QString &device,
+QString prepare(Place place, const QString &folder, const QString &fileName, const QString &device,
                 int &reader)
 {
     const QByteArray name = QFile::encodeName(fileName);
     const auto writeOldLog = [&](const QByteArray &path, mode_t mode) {
-        return WriteFile(QFile::decodeName(path), EarlierLog) && chmod(path.constData(), mode) == 0;
+        return writeFile(QFile::decodeName(path), EarlierLog) && chmod(path.constData(), mode) == 0;
     };
     switch (place) {
     case Place::NothingThere:
@@ -529,13 +529,13 @@ QString Prepare(Place place, const QString &folder, const QString &fileName, con
             return QStringLiteral("cannot open the FIFO's reader");
         return QString();
     case Place::Socket:
-        return MakeSocket(fileName) ? QString() : QStringLiteral("cannot make the socket");
+        return makeSocket(fileName) ? QString() : QStringLiteral("cannot make the socket");
     case Place::LinkTo: {
         // Root could replace the system's own node: as root the link leads to a copy in a
         // private /dev. Anyone else may not replace anything in /dev.
         const QByteArray target = QFile::encodeName(device);
         const QString problem =
-            geteuid() == 0 ? PrivateDeviceNode(device, "/dev", target) : QString();
+            geteuid() == 0 ? privateDeviceNode(device, "/dev", target) : QString();
         if (!problem.isEmpty())
             return problem;
         if (symlink(target.constData(), name.constData()) != 0)
@@ -543,7 +543,7 @@ QString Prepare(Place place, const QString &folder, const QString &fileName, con
         return QString();
     }
     case Place::DeviceNode: {
-        const QString problem = PrivateDeviceNode(device, QFile::encodeName(folder),
+        const QString problem = privateDeviceNode(device, QFile::encodeName(folder),
                                                   QFile::encodeName(folder) + '/' + name);
         if (!problem.isEmpty())
             return problem;
@@ -575,12 +575,12 @@ void TestTimeLog::fileSystemCases()
         replaced.replace(placeholder, longName);
     }
     const QString folder = m_dir->path();
-    const TimeLogRecord record = ExampleRecord(fileName);
+    const TimeLogRecord record = exampleRecord(fileName);
 
-    const ChildReport report = InChild([&] {
+    const ChildReport report = inChild([&] {
         ChildReport seen;
         int reader = -1;
-        const QString problem = Prepare(place, folder, fileName, device, reader);
+        const QString problem = prepare(place, folder, fileName, device, reader);
         if (problem.startsWith(QStringLiteral("skip: "))) {
             seen.skip = problem.mid(6);
             return seen;
@@ -591,7 +591,7 @@ void TestTimeLog::fileSystemCases()
         }
         if (place == Place::OldLogOverFileLimit) {
             // What the program does at start-up; the signal is at its default until then.
-            IgnoreFileSizeSignal();
+            ignoreFileSizeSignal();
             const rlimit small{100, 100};
             if (setrlimit(RLIMIT_FSIZE, &small) != 0) {
                 seen.message = QStringLiteral("setrlimit failed");
@@ -600,9 +600,9 @@ void TestTimeLog::fileSystemCases()
         }
         if (place == Place::OldLogFailingSync)
             g_syncError = EIO;
-        seen.before = Snapshot(folder);
-        seen.message = FailureOf(record);
-        seen.after = Snapshot(folder);
+        seen.before = snapshot(folder);
+        seen.message = failureOf(record);
+        seen.after = snapshot(folder);
         if (reader >= 0) {
             char buffer[4096];
             ssize_t count;
@@ -621,10 +621,10 @@ void TestTimeLog::fileSystemCases()
         QVERIFY(expectedAfter.contains(replaced));
         // Type, mode, owner and group as before; the contents the new log.
         QByteArray &entry = expectedAfter[replaced];
-        entry = entry.left(entry.indexOf('\n') + 1) + TimeLogText(record);
+        entry = entry.left(entry.indexOf('\n') + 1) + timeLogText(record);
     }
     QCOMPARE(report.after, expectedAfter);
-    QCOMPARE(report.read, place == Place::FifoWithReader ? TimeLogText(record) : QByteArray());
+    QCOMPARE(report.read, place == Place::FifoWithReader ? timeLogText(record) : QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestTimeLog)

@@ -212,7 +212,7 @@ private Q_SLOTS:
         QFETCH(QString, distribution);
         QFETCH(QString, text);
 
-        QCOMPARE(ShowOSVersion(SystemInfo::KernelVersion(kernelName, release, distribution)), text);
+        QCOMPARE(ShowOSVersion(SystemInfo::kernelVersion(kernelName, release, distribution)), text);
     }
 
     void distributionName_data()
@@ -266,10 +266,10 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(contents.toUtf8());
         }
-        const QString read = SystemInfo::DistributionName({etc, lib});
+        const QString read = SystemInfo::distributionName({etc, lib});
         QCOMPARE(read, name);
         // An empty name drops the slot, as an empty service pack does.
-        const QString line = ShowOSVersion(SystemInfo::KernelVersion(
+        const QString line = ShowOSVersion(SystemInfo::kernelVersion(
             QStringLiteral("Linux"), QStringLiteral("6.18.44-amd64"), read));
         QCOMPARE(line, name.isEmpty()
                            ? QStringLiteral("Linux 6.18 (Build 44)")
@@ -364,19 +364,19 @@ private Q_SLOTS:
         QFETCH(QChar, separator);
         QFETCH(QString, text);
 
-        QCOMPARE(MemoryText(bytes, separator), text);
+        QCOMPARE(::memoryText(bytes, separator), text);
     }
 
     void thisMachine()
     {
-        const OsVersionInfo &version = SystemInfo::OsVersion();
+        const OsVersionInfo &version = SystemInfo::osVersion();
         QCOMPARE(version.name.toLower(), QSysInfo::kernelType());
         const QString numbers = QString::number(version.major) % QLatin1Char('.') %
                                 QString::number(version.minor) % QLatin1Char('.') %
                                 QString::number(version.build);
         QVERIFY2(QSysInfo::kernelVersion().startsWith(numbers),
                  qPrintable(QSysInfo::kernelVersion() % QStringLiteral(" read as ") % numbers));
-        QCOMPARE(version.servicePack, SystemInfo::DistributionName());
+        QCOMPARE(version.servicePack, SystemInfo::distributionName());
 
         // The kernel states the same total in /proc/meminfo, already in kilobytes.
         QFile meminfo(QStringLiteral("/proc/meminfo"));
@@ -384,7 +384,7 @@ private Q_SLOTS:
         const QRegularExpression total(QStringLiteral(R"(MemTotal:\s+(\d+) kB)"));
         const QRegularExpressionMatch match = total.match(QString::fromLatin1(meminfo.readAll()));
         QVERIFY(match.hasMatch());
-        const quint64 bytes = SystemInfo::TotalPhysicalMemory();
+        const quint64 bytes = SystemInfo::totalPhysicalMemory();
         QCOMPARE(bytes / 1024, match.captured(1).toULongLong());
     }
 
@@ -722,8 +722,8 @@ private Q_SLOTS:
         QCOMPARE(centre, screenCentre);
         // A wiring check: the texts come from the functions whose results the tables above check;
         // what matters here is that the box shows the real system's figures through them.
-        QCOMPARE(os, ShowOSVersion(SystemInfo::OsVersion()));
-        QCOMPARE(memory, MemoryText(SystemInfo::TotalPhysicalMemory(), QLatin1Char('.')));
+        QCOMPARE(os, ShowOSVersion(SystemInfo::osVersion()));
+        QCOMPARE(memory, ::memoryText(SystemInfo::totalPhysicalMemory(), QLatin1Char('.')));
     }
 };
 

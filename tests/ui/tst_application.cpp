@@ -30,7 +30,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, chosen);
         QFETCH(QByteArray, display);
         QFETCH(QByteArray, request);
-        QCOMPARE(Application::PlatformRequest(chosen, display), request);
+        QCOMPARE(Application::platformRequest(chosen, display), request);
     }
 };
 

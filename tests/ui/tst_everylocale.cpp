@@ -59,7 +59,7 @@ private Q_SLOTS:
             designatorFirst += s.designatorFirst && !s.clock24Hour;
 
             for (const QTime &time : times) {
-                const QString text = texts.TimeText(time);
+                const QString text = texts.timeText(time);
                 QVERIFY2(timeShape(s, time).match(text).hasMatch(),
                          qPrintable(name + QStringLiteral(": ") + text));
                 const int hour = text.mid(text.indexOf(QRegularExpression(QStringLiteral("[0-9]"))))
@@ -75,21 +75,21 @@ private Q_SLOTS:
                     locale.language() == QLocale::C
                         ? date.toString(QStringLiteral("M/d/yy"))
                         : date.toString(locale.dateFormat(QLocale::ShortFormat));
-                QVERIFY2(texts.DateText(date) == expected,
-                         qPrintable(name + QStringLiteral(": ") + texts.DateText(date) +
+                QVERIFY2(texts.dateText(date) == expected,
+                         qPrintable(name + QStringLiteral(": ") + texts.dateText(date) +
                                     QStringLiteral(" is not ") + expected));
                 clock.date = date;
                 clock.time = times[3];
                 QCOMPARE(texts.MakeStamp(), QStringLiteral("Date: ") + expected +
                                                 QStringLiteral(" Time: ") +
-                                                texts.TimeText(times[3]));
+                                                texts.timeText(times[3]));
                 QCOMPARE(texts.ClockCaption(QStringLiteral("Monday")),
                          QStringLiteral("Monday: ") + expected + QLatin1Char(' ') +
-                             texts.TimeText(times[3]));
+                             texts.timeText(times[3]));
             }
 
             const QString sep(s.thousandsSeparator);
-            QCOMPARE(MemoryText(24ull << 30, s.thousandsSeparator),
+            QCOMPARE(memoryText(24ull << 30, s.thousandsSeparator),
                      QStringLiteral("25") + sep + QStringLiteral("165") + sep +
                          QStringLiteral("824 KB"));
         }

@@ -159,7 +159,7 @@ private Q_SLOTS:
         Unit1::stopwatch() = Stopwatch(Unit1::clockTexts());
         // QTest moves the pointer; a move to where it already is reports nothing.
         QCursor::setPos(0, 0);
-        Application::SetTitle(QStringLiteral("Tolvanic Stopwatch"));
+        Application::setTitle(QStringLiteral("Tolvanic Stopwatch"));
         form = std::make_unique<TForm1>();
         form->show();
         form->activateWindow();
@@ -172,7 +172,7 @@ private Q_SLOTS:
     {
         QCOMPARE(form->windowTitle(), QStringLiteral("Stopwatch"));
         QCOMPARE(form->windowIconText(), QStringLiteral("Elapsed: 00:00:00"));
-        QCOMPARE(Application::Title(), QStringLiteral("Elapsed: 00:00:00"));
+        QCOMPARE(Application::title(), QStringLiteral("Elapsed: 00:00:00"));
         QCOMPARE(surface()->size(), QSize(302, 164));
         QCOMPARE(form->Label3->text(), QStringLiteral("00:00:00"));
         QCOMPARE(form->Label3->bounds().right() + 1, 235);
@@ -592,7 +592,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, message);
         QFETCH(QString, shown);
-        QCOMPARE(WithFullStop(message), shown);
+        QCOMPARE(withFullStop(message), shown);
     }
 
     void errorInAHandlerReachesTheErrorBox()
@@ -600,7 +600,7 @@ private Q_SLOTS:
         form->Timer2Timer();
         MessageBoxSeen box;
         const auto came = answerMessageBox(form.get(), box, clicking(QMessageBox::Ok));
-        Guarded([] { throw AppError(QStringLiteral("Cannot create file x")); });
+        guarded([] { throw AppError(QStringLiteral("Cannot create file x")); });
         QVERIFY(*came);
         QCOMPARE(box.text, QStringLiteral("Cannot create file x."));
         QCOMPARE(box.caption, QStringLiteral("Elapsed: 00:00:01"));
@@ -621,7 +621,7 @@ private Q_SLOTS:
             shownMeanwhile = QString::number(form->Timer2->interval());
             box.button(QMessageBox::Ok)->click();
         });
-        ShowErrorBox(QStringLiteral("wait"));
+        showErrorBox(QStringLiteral("wait"));
         QVERIFY(*came);
         QCOMPARE(shownMeanwhile, QStringLiteral("1000"));
     }
@@ -671,7 +671,7 @@ private Q_SLOTS:
         Unit1::settingsSource() = [changed] { return changed; };
         const auto restore = qScopeGuard([] {
             Unit1::settingsSource() = &RegionalSettings::fromSystem;
-            Unit1::clockTexts().ReloadSettings();
+            Unit1::clockTexts().reloadSettings();
         });
 
         QEvent change(QEvent::LocaleChange);
@@ -767,7 +767,7 @@ private Q_SLOTS:
         else if (window == QLatin1String("about"))
             form->About1Click();
         else
-            ShowErrorBox(QStringLiteral("wait"));
+            showErrorBox(QStringLiteral("wait"));
         QCOMPARE(underTheWindow, 0);
         // Once the window is gone, the same press starts the count.
         start->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

@@ -135,7 +135,7 @@ private Q_SLOTS:
     void init()
     {
         Unit1::stopwatch() = Stopwatch(Unit1::clockTexts());
-        Application::SetTitle(QStringLiteral("Elapsed: 00:01:02"));
+        Application::setTitle(QStringLiteral("Elapsed: 00:01:02"));
         folder = std::make_unique<QTemporaryDir>();
         QVERIFY(folder->isValid());
         previousCurrent = QDir::currentPath();
@@ -151,7 +151,7 @@ private Q_SLOTS:
         pending.reset();
         delete Unit2::frmSaveOptions();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        fileDialogRunner() = &ExecFileDialog;
+        fileDialogRunner() = &execFileDialog;
         QDir::setCurrent(previousCurrent);
         folder.reset();
         QVERIFY2(!stranded, "a modal window stayed open; the watchdog closed it");
@@ -159,7 +159,7 @@ private Q_SLOTS:
 
     void newDialogOpensOnTheFileName()
     {
-        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
         QCOMPARE(Unit2::frmSaveOptions(), dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Save Options"));
         QCOMPARE(dialog->size(), QSize(302, 183));
@@ -192,7 +192,7 @@ private Q_SLOTS:
 
     void browseButtonIsSpokenBrowse()
     {
-        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
         QAccessibleInterface *button = QAccessible::queryAccessibleInterface(dialog->Button1);
         QVERIFY(button);
         QCOMPARE(button->role(), QAccessible::Button);
@@ -231,7 +231,7 @@ private Q_SLOTS:
         const ClockTexts texts(clock, [settings] { return settings; });
         const QString stamp = texts.MakeStamp();
 
-        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
         QVERIFY(runModal(
             dialog,
             [&] {
@@ -261,7 +261,7 @@ private Q_SLOTS:
     void aShortenedStampIsSavedWhole()
     {
         const QString start = QStringLiteral("Date: 2026. 12. 22. Time: ") + QString(40, u'x');
-        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
         QVERIFY(runModal(
             dialog,
             [&] {
@@ -277,7 +277,7 @@ private Q_SLOTS:
 
     void groupCaptionSitsOnTheFrame()
     {
-        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
         QVERIFY(runModal(dialog, [&] {
             // The whole dialog, so that the edit's own border is in the picture too.
             const QImage picture = dialog->grab().toImage();
@@ -319,7 +319,7 @@ private Q_SLOTS:
 
     void saveGlyphsShowThroughTheirBackground()
     {
-        const QIcon glyph = Unit2::CreateSaveOptions()->BitBtn1->icon();
+        const QIcon glyph = Unit2::createSaveOptions()->BitBtn1->icon();
         const QImage normal = glyph.pixmap(QSize(18, 18), 1.0, QIcon::Normal).toImage();
         const QImage disabled = glyph.pixmap(QSize(18, 18), 1.0, QIcon::Disabled).toImage();
         QCOMPARE(normal.size(), QSize(18, 18));
@@ -373,7 +373,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, saveEnabled);
 
-        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
         QVERIFY(runModal(dialog, [&] {
             QCOMPARE(focused(), dialog->txtfilename);
             events.simulate(dialog->txtfilename);
@@ -384,7 +384,7 @@ private Q_SLOTS:
 
     void clickPlacesTheCaret()
     {
-        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
         QVERIFY(runModal(dialog, [&] {
             QLineEdit *name = dialog->txtfilename;
             QTest::mouseClick(name, Qt::LeftButton, {},
@@ -432,7 +432,7 @@ private Q_SLOTS:
         QFETCH(bool, backwards);
         QFETCH(QStringList, visits);
 
-        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
         if (saveEnabled)
             dialog->txtfilename->setText(QStringLiteral("tabbing.txt"));
         QCOMPARE(dialog->BitBtn1->isEnabled(), saveEnabled);
@@ -472,7 +472,7 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(bool, nameChanged);
 
-        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
         bool stillOpen = true;
         QVERIFY(runModal(dialog, [&] {
             if (nameChanged)
@@ -488,7 +488,7 @@ private Q_SLOTS:
 
     void escapeKeepsItOpenCloseBoxSavesNothing()
     {
-        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
         QVERIFY(runModal(dialog, [&] {
             type(QStringLiteral("kept.txt"));
             QVERIFY(dialog->BitBtn1->isEnabled());
@@ -509,7 +509,7 @@ private Q_SLOTS:
 
     void showAgainKeepsPlaceAndFocus()
     {
-        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
         const QPoint screenCentre = dialog->screen()->availableGeometry().center();
         const QPoint leftAt(17, 23);
         QVERIFY(runModal(dialog, [&] {
@@ -556,7 +556,7 @@ private Q_SLOTS:
             directory = dialog.directory().canonicalPath();
             return QString();
         };
-        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
         QVERIFY(runModal(dialog, [&] { QTest::mouseClick(dialog->Button1, Qt::LeftButton); }));
         QCOMPARE(proposed, proposal);
         QCOMPARE(directory, QDir(folder->path()).canonicalPath());
@@ -585,7 +585,7 @@ private Q_SLOTS:
             ++asked;
             return answer;
         };
-        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
         QVERIFY(runModal(dialog, [&] {
             QTest::mouseClick(dialog->Button1, Qt::LeftButton);
             QCOMPARE(asked, 1);
@@ -602,7 +602,7 @@ private Q_SLOTS:
             ++asked;
             return QString();
         };
-        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
         bool savedAfterwards = false;
         QVERIFY(runModal(dialog, [&] {
             type(QStringLiteral("browsed.txt"));
@@ -651,7 +651,7 @@ private Q_SLOTS:
             // As the Open button does: the proposed name does not exist yet.
             QMetaObject::invokeMethod(&files, "accept");
         });
-        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
         QVERIFY(runModal(dialog, [&] {
             QTest::mouseClick(dialog->Button1, Qt::LeftButton);
             QVERIFY(*came);
@@ -693,7 +693,7 @@ private Q_SLOTS:
         typed.replace(QStringLiteral("{folder}"), folder->path());
         QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("logs")));
 
-        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
         bool closedBySave = false;
         QVERIFY(runModal(dialog, [&] {
             type(typed);
@@ -702,7 +702,7 @@ private Q_SLOTS:
             press(Qt::Key_Tab);
             type(QStringLiteral("fixing the build"));
             // The title as it reads at Save, not when the dialog came up.
-            Application::SetTitle(QStringLiteral("Elapsed: 01:30:15"));
+            Application::setTitle(QStringLiteral("Elapsed: 01:30:15"));
             QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
             closedBySave = !dialog->isVisible();
         }));
@@ -716,7 +716,7 @@ private Q_SLOTS:
         expected.endLine = QStringLiteral("Ended: ") + EndStamp;
         expected.title = QStringLiteral("Elapsed: 01:30:15");
         expected.comment = QStringLiteral("fixing the build");
-        QCOMPARE(readAll(inFolder(written)), TimeLogText(expected));
+        QCOMPARE(readAll(inFolder(written)), timeLogText(expected));
         const QStringList rest = filesInFolder();
         QCOMPARE(rest, written.contains(QLatin1Char('/')) ? QStringList() : QStringList{written});
     }
@@ -724,7 +724,7 @@ private Q_SLOTS:
     void failedSaveShowsTheErrorAndStaysOpen()
     {
         const QString missing = inFolder(QStringLiteral("missing/x.txt"));
-        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
         MessageBoxSeen error;
         std::shared_ptr<bool> came;
         bool savedOnRetry = false;
@@ -764,7 +764,7 @@ private Q_SLOTS:
         const QString name = inFolder(
             QStringLiteral("missing/<b>bold</b> <img src=\"/usr/share/pixmaps/debian-logo.png\"> "
                            "<a href=\"file:///etc\">link</a>.txt"));
-        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
         MessageBoxSeen error;
         std::shared_ptr<bool> came;
         QVERIFY(runModal(dialog, [&] {
@@ -803,7 +803,7 @@ private Q_SLOTS:
         QFETCH(QString, kept);
 
         QApplication::clipboard()->setText(pasted);
-        TfrmSaveOptions *dialog = Unit2::CreateSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
         auto *edit = dialog->findChild<QLineEdit *>(field);
         QVERIFY(edit);
         QString shown;
@@ -836,7 +836,7 @@ private Q_SLOTS:
     void saveLogStartsFromTheDefaults()
     {
         TForm1 form;
-        QPointer<TfrmSaveOptions> first = Unit2::CreateSaveOptions();
+        QPointer<TfrmSaveOptions> first = Unit2::createSaveOptions();
         QVERIFY(runModal(first, [&] {
             QVERIFY(tabTo(first->txtprojectname));
             type(QStringLiteral("Other Project"));
@@ -887,7 +887,7 @@ private Q_SLOTS:
         QPointer<TfrmSaveOptions> earlier;
         const QPoint leftAt(40, 50);
         if (earlierDialog) {
-            earlier = Unit2::CreateSaveOptions();
+            earlier = Unit2::createSaveOptions();
             QVERIFY(runModal(earlier, [&] {
                 type(QStringLiteral("exit.txt"));
                 QVERIFY(tabTo(earlier->txtprojectname));

@@ -67,7 +67,7 @@ private Q_SLOTS:
         QVERIFY(serverShows(m_display, window.winId(), QStringLiteral("Stopwatch")));
 
         for (const char *title : {"Tuesday: 12/22/26 4:55:07 AM", "Elapsed: 01:02:03"}) {
-            WindowTitle::Set(window, QString::fromLatin1(title));
+            WindowTitle::set(window, QString::fromLatin1(title));
             QVERIFY2(serverShows(m_display, window.winId(), QString::fromLatin1(title)), title);
         }
     }
