@@ -3,15 +3,10 @@
 # Xvfb with openbox. Prints what the walk reads of the main window and the About box.
 # Usage: check_screen_reader.sh PROGRAM
 set -euo pipefail
-if [ -z "${TOLVANIC_OWN_BUS:-}" ]; then
-  # The bus daemons' notes on activation are noise here.
-  TOLVANIC_OWN_BUS=1 dbus-run-session -- bash "$0" "$@" 2>&1 |
-    { grep -v -e 'Failed to set fd limit' -e 'ctivat' -e 'SpiRegistry daemon is running' || true; }
-  exit "${PIPESTATUS[0]}"
-fi
-program=$(realpath "$1")
 here=$(realpath "$(dirname "$0")")
 source "$here/session.sh"
+on_own_bus "$0" "$@"
+program=$(realpath "$1")
 trap xvfb_stop EXIT
 xvfb_start
 

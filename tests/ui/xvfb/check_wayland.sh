@@ -3,15 +3,10 @@
 # both displays it comes up on X; on Wayland, after a minimize of its own, its title is the count.
 # Usage: check_wayland.sh PROGRAM
 set -euo pipefail
-if [ -z "${TOLVANIC_OWN_BUS:-}" ]; then
-  # The bus daemons' notes on activation are noise here.
-  TOLVANIC_OWN_BUS=1 dbus-run-session -- bash "$0" "$@" 2>&1 |
-    { grep -v -e 'Failed to set fd limit' -e 'ctivat' -e 'SpiRegistry daemon is running' || true; }
-  exit "${PIPESTATUS[0]}"
-fi
-program=$(realpath "$1")
 here=$(realpath "$(dirname "$0")")
 source "$here/session.sh"
+on_own_bus "$0" "$@"
+program=$(realpath "$1")
 WESTON_PID=
 stop_all() {
   [ -n "$WESTON_PID" ] && kill "$WESTON_PID" 2>/dev/null || true

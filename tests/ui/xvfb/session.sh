@@ -25,6 +25,16 @@ xvfb_start() {
   return 1
 }
 
+# Runs the calling script again on a D-Bus session bus of its own, unless it runs on one
+# already, and exits with its status. Usage: on_own_bus "$0" "$@"
+on_own_bus() {
+  [ -z "${TOLVANIC_OWN_BUS:-}" ] || return 0
+  # The bus daemons' notes on activation are noise here.
+  TOLVANIC_OWN_BUS=1 dbus-run-session -- bash "$@" 2>&1 |
+    { grep -v -e 'Failed to set fd limit' -e 'ctivat' -e 'SpiRegistry daemon is running' || true; }
+  exit "${PIPESTATUS[0]}"
+}
+
 xvfb_stop() {
   [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null || true
   [ -n "${OPENBOX_PID:-}" ] && kill "$OPENBOX_PID" 2>/dev/null || true
