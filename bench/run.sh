@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Measures the stopwatch against a minimal Qt 6 Widgets window, side by side, under Xvfb with
-# openbox: start-up, memory, CPU while counting, wake-ups, and how well the count keeps time.
-# Usage: bench/run.sh            (about seven minutes; run it on an otherwise idle machine)
+# Measures the stopwatch against a minimal Qt 6 Widgets program that does the same visible work
+# (bench/baseline/), side by side under Xvfb with openbox: start-up, memory, CPU while counting,
+# wake-ups, and how well the count keeps time.
+# Usage: bench/run.sh            (about six minutes; run it on an otherwise idle machine)
+#        bench/run.sh --startup  (the start-up figures only: ours and the baseline, time and CPU)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -11,7 +13,7 @@ cmake --build build-bench/baseline >/dev/null
 ours=$root/build/ui/tolvanic-stopwatch
 baseline=$root/build-bench/baseline/qt-baseline
 source tests/ui/xvfb/session.sh
-trap 'stop_app; xvfb_stop' EXIT
+trap 'stop_all; xvfb_stop' EXIT
 xvfb_start
 export LANG=en_US.UTF-8
 work=$(mktemp -d)
@@ -43,22 +45,41 @@ stop_app() {
   wait "$APP_PID" 2>/dev/null || true
   APP_PID=
 }
-
-# Seconds from launch to the window being mapped, the median of 7 runs after a warm-up.
-startup() {
-  local program=$1 class times=() t0 t1
-  class=$(basename "$program")
-  for run in $(seq 0 7); do
-    t0=$(date +%s.%N)
-    "$program" >/dev/null 2>&1 &
-    APP_PID=$!
-    until xdotool search --onlyvisible --class "$class" >/dev/null 2>&1; do sleep 0.002; done
-    t1=$(date +%s.%N)
-    stop_app
-    [ "$run" -eq 0 ] || times+=("$(calc "$t1 - $t0")")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n 4p
+APP_PIDS=()
+stop_all() {
+  stop_app
+  for APP_PID in "${APP_PIDS[@]}"; do stop_app; done
+  APP_PIDS=()
 }
+
+# Seconds from launch to the window being mapped, and CPU seconds the process has used by
+# then: medians of $runs launches after a warm-up. The two programs take turns, so that a
+# burst of load elsewhere on the machine falls on both alike.
+runs=11
+startup() {
+  local program class t0 t1 run times_ours=() times_base=() cpu_ours=() cpu_base=()
+  for run in $(seq 0 "$runs"); do
+    for program in "$ours" "$baseline"; do
+      class=$(basename "$program")
+      t0=$(date +%s.%N)
+      "$program" >/dev/null 2>&1 &
+      APP_PID=$!
+      until xdotool search --onlyvisible --class "$class" >/dev/null 2>&1; do sleep 0.002; done
+      t1=$(date +%s.%N)
+      cpu=$(cpu_seconds "$APP_PID")
+      stop_app
+      [ "$run" -gt 0 ] || continue
+      if [ "$program" = "$ours" ]; then
+        times_ours+=("$(calc "$t1 - $t0")") cpu_ours+=("$cpu")
+      else
+        times_base+=("$(calc "$t1 - $t0")") cpu_base+=("$cpu")
+      fi
+    done
+  done
+  echo "$(median "${times_ours[@]}") $(median "${cpu_ours[@]}")" \
+    "$(median "${times_base[@]}") $(median "${cpu_base[@]}")"
+}
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 threads_sum() { # pid field: a field of /proc/PID/task/*/status, summed over threads
   cat /proc/"$1"/task/*/status | awk -v f="$2:" '$1 == f { s += $2 } END { print s }'
@@ -71,21 +92,30 @@ cpu_seconds() {
 }
 
 # Peak RSS and PSS (MB) after 10 s, then CPU seconds and voluntary context switches per second
-# over 60 s of counting.
+# over 60 s of counting; for ours, then the baseline. Both count at the same time, so that the
+# load elsewhere on the machine falls on both alike.
 footprint() {
-  local program=$1 c0 c1 s0 s1 rss pss
-  start_app "$program"
-  press_start "$program"
+  local pids=() pid c0=() s0=() i
+  for program in "$ours" "$baseline"; do
+    start_app "$program"
+    press_start "$program"
+    pids+=("$APP_PID")
+    APP_PID=
+  done
+  APP_PIDS=("${pids[@]}")
   sleep 9
-  rss=$(awk '/^VmHWM:/ { print $2 / 1024 }' /proc/"$APP_PID"/status)
-  pss=$(awk '/^Pss:/ { print $2 / 1024 }' /proc/"$APP_PID"/smaps_rollup)
-  c0=$(cpu_seconds "$APP_PID")
-  s0=$(threads_sum "$APP_PID" voluntary_ctxt_switches)
+  for pid in "${pids[@]}"; do
+    c0+=("$(cpu_seconds "$pid")") s0+=("$(threads_sum "$pid" voluntary_ctxt_switches)")
+  done
   sleep 60
-  c1=$(cpu_seconds "$APP_PID")
-  s1=$(threads_sum "$APP_PID" voluntary_ctxt_switches)
-  stop_app
-  echo "$rss $pss $(calc "$c1 - $c0") $(calc "($s1 - $s0) / 60")"
+  for i in 0 1; do
+    pid=${pids[$i]}
+    echo "$(awk '/^VmHWM:/ { print $2 / 1024 }' /proc/"$pid"/status)" \
+      "$(awk '/^Pss:/ { print $2 / 1024 }' /proc/"$pid"/smaps_rollup)" \
+      "$(calc "$(cpu_seconds "$pid") - ${c0[$i]}")" \
+      "$(calc "($(threads_sum "$pid" voluntary_ctxt_switches) - ${s0[$i]}) / 60")"
+  done
+  stop_all
 }
 
 # Ticks lost after 120 s of counting: whole monotonic seconds minus the count on the taskbar.
@@ -104,11 +134,13 @@ timekeeping() {
 }
 
 echo "start-up ..." >&2
-startup_ours=$(startup "$ours")
-startup_base=$(startup "$baseline")
-echo "footprint and CPU (2 x 70 s) ..." >&2
-read -r rss_ours pss_ours cpu_ours csw_ours <<<"$(footprint "$ours")"
-read -r rss_base pss_base cpu_base csw_base <<<"$(footprint "$baseline")"
+read -r startup_ours atmap_ours startup_base atmap_base <<<"$(startup)"
+[ "${1:-}" = --startup ] && { echo "$startup_ours $atmap_ours $startup_base $atmap_base"; exit 0; }
+echo "footprint and CPU (70 s) ..." >&2
+{
+  read -r rss_ours pss_ours cpu_ours csw_ours
+  read -r rss_base pss_base cpu_base csw_base
+} < <(footprint)
 echo "timekeeping, idle (120 s) ..." >&2
 read -r idle_expected idle_count <<<"$(timekeeping)"
 echo "timekeeping, every core busy (120 s) ..." >&2
@@ -130,13 +162,14 @@ row() { # figure ours baseline goal-ratio
 echo
 echo "Run of $(date -u +%Y-%m-%d) on $(nproc) cores, Xvfb + openbox"
 echo
-echo '| figure | ours | baseline | ratio | goal | |'
+echo '| figure | ours | same-work Qt 6 | ratio | goal | |'
 echo '|---|---|---|---|---|---|'
-row "start-up to window mapped (s)" "$startup_ours" "$startup_base" 1.25
-row "peak RSS after 10 s (MB)" "$rss_ours" "$rss_base" 1.15
-row "PSS after 10 s (MB)" "$pss_ours" "$pss_base" 1.15
-row "CPU over 60 s counting (s)" "$cpu_ours" "$cpu_base" 1.5
-row "voluntary context switches per s" "$csw_ours" "$csw_base" 2.2
+row "launch to window mapped (s)" "$startup_ours" "$startup_base" 1.10
+row "CPU used by the time it maps (s)" "$atmap_ours" "$atmap_base" 1.15
+row "peak RSS after 10 s (MB)" "$rss_ours" "$rss_base" 1.10
+row "PSS after 10 s (MB)" "$pss_ours" "$pss_base" 1.10
+row "CPU over 60 s counting (s)" "$cpu_ours" "$cpu_base" 1.25
+row "voluntary context switches per s" "$csw_ours" "$csw_base" 1.25
 for kind in idle busy; do
   expected=${kind}_expected count=${kind}_count
   lost=$((${!expected} - ${!count}))
