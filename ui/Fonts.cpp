@@ -1,11 +1,25 @@
 #include "Fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace {
 
 const QStringList SansSerif{QStringLiteral("MS Sans Serif"), QStringLiteral("Carlito")};
 const QStringList Monospace{QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")};
+
+// Asked once: each font made from a list starts with its first face.
+const QStringList &installedSansSerif()
+{
+    static const QStringList faces = installedFaces(SansSerif);
+    return faces;
+}
+
+const QStringList &installedMonospace()
+{
+    static const QStringList faces = installedFaces(Monospace);
+    return faces;
+}
 
 QFont pixelFont(const QStringList &families, int pixels, bool bold)
 {
@@ -18,14 +32,25 @@ QFont pixelFont(const QStringList &families, int pixels, bool bold)
 
 } // namespace
 
+QStringList installedFaces(const QStringList &faces)
+{
+    // Asks about these faces alone: the list of every family would read them all.
+    QStringList found;
+    for (const QString &face : faces) {
+        if (!QFontDatabase::styles(face).isEmpty())
+            found.append(face);
+    }
+    return found.isEmpty() ? faces : found;
+}
+
 QFont sansSerifFont(int pixels, bool bold)
 {
-    return pixelFont(SansSerif, pixels, bold);
+    return pixelFont(installedSansSerif(), pixels, bold);
 }
 
 QFont monospaceFont(int pixels, bool bold)
 {
-    return pixelFont(Monospace, pixels, bold);
+    return pixelFont(installedMonospace(), pixels, bold);
 }
 
 QString elidedAtWord(const QFontMetrics &metrics, const QString &text, int width)
@@ -50,7 +75,7 @@ QString elidedAtWord(const QFontMetrics &metrics, const QString &text, int width
 QFont sansSerifPointFont(int points)
 {
     QFont font;
-    font.setFamilies(SansSerif);
+    font.setFamilies(installedSansSerif());
     font.setPointSize(points);
     return font;
 }

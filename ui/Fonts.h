@@ -3,10 +3,12 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
+#include <QStringList>
 
 /// The faces the window layouts name, then the faces that stand in for them on Linux: Carlito
 /// (fonts-crosextra-carlito), whose letters are as narrow as the layouts were drawn for, so the
-/// stamps stand whole left of Save; Liberation Mono (fonts-liberation2) for the display.
+/// stamps stand whole left of Save; Liberation Mono (fonts-liberation2) for the display. Of
+/// these, the ones that are installed.
 QFont sansSerifFont(int pixels, bool bold = false);
 QFont monospaceFont(int pixels, bool bold = false);
 /// The sans-serif face at a size in points, as dialogs' own fonts are given.
@@ -15,3 +17,9 @@ QFont sansSerifPointFont(int points);
 /// `text` whole if it is no wider than `width`; otherwise its longest run of whole words that
 /// fits with an ellipsis ("…") after it, or as many letters as fit when not one word does.
 QString elidedAtWord(const QFontMetrics &metrics, const QString &text, int width);
+
+/// The faces of `faces` that are installed, in their order; all of `faces` when none is, so that
+/// the platform's substitutes still apply. A face that is not installed costs a walk through the
+/// platform's substitutes each time a font is matched, and it would lose to the next installed
+/// face of the list anyway.
+QStringList installedFaces(const QStringList &faces);

@@ -1,6 +1,7 @@
 #include "About.h"
 #include "AppError.h"
 #include "ControlSurface.h"
+#include "Fonts.h"
 #include "ModalDriver.h"
 #include "ProductInfo.h"
 #include "SystemInfo.h"
@@ -443,8 +444,7 @@ private Q_SLOTS:
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                            Qt::WindowContextHelpButtonHint)));
-        QCOMPARE(box.OKButton->font().families(),
-                 QStringList({QStringLiteral("MS Sans Serif"), QStringLiteral("Carlito")}));
+        QCOMPARE(box.OKButton->font().families(), sansSerifPointFont(8).families());
         QCOMPARE(box.OKButton->font().pointSize(), 8);
         QVERIFY(box.OKButton->isDefault());
 

@@ -2,6 +2,7 @@
 #include "ClockTexts.h"
 #include "FakeClock.h"
 #include "FileDialogSeam.h"
+#include "Fonts.h"
 #include "ModalDriver.h"
 #include "TestFiles.h"
 #include "TimeLogWriter.h"
@@ -169,8 +170,7 @@ private Q_SLOTS:
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                            Qt::WindowContextHelpButtonHint)));
         QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
-        QCOMPARE(dialog->font().families(),
-                 QStringList({QStringLiteral("MS Sans Serif"), QStringLiteral("Carlito")}));
+        QCOMPARE(dialog->font().families(), sansSerifFont(11).families());
         QCOMPARE(dialog->font().pixelSize(), 11);
 
         QCOMPARE(dialog->txtfilename->text(), DefaultName);
