@@ -55,7 +55,7 @@ stop_all() {
 # Seconds from launch to the window being mapped, and CPU seconds the process has used by
 # then: medians of $runs launches after a warm-up. The two programs take turns, so that a
 # burst of load elsewhere on the machine falls on both alike.
-runs=11
+runs=15
 startup() {
   local program class t0 t1 run times_ours=() times_base=() cpu_ours=() cpu_base=()
   for run in $(seq 0 "$runs"); do
