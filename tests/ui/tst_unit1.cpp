@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
@@ -30,6 +31,19 @@ const QColor Yellow(255, 255, 0);
 const QColor Red(255, 0, 0);
 const QColor Lime(0, 255, 0);
 const QColor White(255, 255, 255);
+
+/// The region of every paint event a widget receives.
+struct PaintRecorder : QObject
+{
+    explicit PaintRecorder(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+    QRegion region;
+};
 
 } // namespace
 
@@ -557,6 +571,19 @@ private Q_SLOTS:
         form->Label3->setText(QStringLiteral("1000:00:00"));
         QCOMPARE(form->Label3->bounds().right() + 1, 235);
         QVERIFY(form->Label3->bounds().left() >= 0);
+    }
+
+    // Every second repaints the count; nothing else of the window needs it.
+    void aTickRepaintsTheDisplayAlone()
+    {
+        PaintRecorder painted(surface());
+        surface()->update(); // whatever was pending goes out with this paint
+        QTRY_VERIFY(!painted.region.isEmpty());
+        painted.region = QRegion();
+        form->Start1Click();
+        form->Timer2Timer();
+        QTRY_VERIFY(!painted.region.isEmpty());
+        QCOMPARE(painted.region.boundingRect(), form->Label3->bounds());
     }
 
     void tickTimerGuard()
