@@ -1,7 +1,6 @@
 #include "About.h"
 #include "AppError.h"
 #include "ControlSurface.h"
-#include "Fonts.h"
 #include "ModalDriver.h"
 #include "ProductInfo.h"
 #include "SystemInfo.h"
@@ -9,6 +8,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -444,7 +444,8 @@ private Q_SLOTS:
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                            Qt::WindowContextHelpButtonHint)));
-        QCOMPARE(box.OKButton->font().families(), sansSerifPointFont(8).families());
+        // The face the text is drawn in: the layout's face, where installed, or its stand-in.
+        QCOMPARE(QFontInfo(box.OKButton->font()).family(), QStringLiteral("Carlito"));
         QCOMPARE(box.OKButton->font().pointSize(), 8);
         QVERIFY(box.OKButton->isDefault());
 

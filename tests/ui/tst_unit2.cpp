@@ -2,7 +2,6 @@
 #include "ClockTexts.h"
 #include "FakeClock.h"
 #include "FileDialogSeam.h"
-#include "Fonts.h"
 #include "ModalDriver.h"
 #include "TestFiles.h"
 #include "TimeLogWriter.h"
@@ -18,6 +17,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,7 +170,8 @@ private Q_SLOTS:
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                            Qt::WindowContextHelpButtonHint)));
         QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
-        QCOMPARE(dialog->font().families(), sansSerifFont(11).families());
+        // The face the text is drawn in: the layout's face, where installed, or its stand-in.
+        QCOMPARE(QFontInfo(dialog->font()).family(), QStringLiteral("Carlito"));
         QCOMPARE(dialog->font().pixelSize(), 11);
 
         QCOMPARE(dialog->txtfilename->text(), DefaultName);
