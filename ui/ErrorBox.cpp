@@ -19,8 +19,11 @@ void showErrorBox(const QString &message)
     // A control that held the mouse must let go, or the box could not be answered.
     if (QWidget *grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
+    // Over the window it answers for, so that Wayland, where windows cannot place themselves,
+    // keeps it there: the dialog that is up, or the main window.
+    QWidget *over = QApplication::activeModalWidget();
     QMessageBox box(QMessageBox::Critical, Application::title(), withFullStop(message),
-                    QMessageBox::Ok);
+                    QMessageBox::Ok, over ? over : Application::mainWindow());
     // A typed file name is text: markup in it must neither format the box nor become a link.
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
