@@ -167,6 +167,38 @@ class Unit1Test : public QObject
         QTRY_VERIFY(form->isActiveWindow());
     }
 
+    /// The columns of a routing table: from five counted seconds, counting or stopped, the
+    /// mouse steps, then the tick interval and the display they leave.
+    static void routingColumns()
+    {
+        QTest::addColumn<bool>("counting");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<QString>("display");
+    }
+    /// Plays the row's steps on the surface, or through the window where Qt routes them to the
+    /// child widgets too, and checks what they left.
+    void checkRouting(bool throughWindow)
+    {
+        QFETCH(bool, counting);
+        QFETCH(QString, steps);
+        QFETCH(int, interval);
+        QFETCH(QString, display);
+
+        countFiveSeconds();
+        if (!counting)
+            form->Stop1Click();
+        if (throughWindow)
+            playInWindow(steps);
+        else
+            play(steps);
+        QCOMPARE(form->Timer2->interval(), interval);
+        QCOMPARE(form->Timer2->isActive(), interval == 1000);
+        QCOMPARE(form->Label3->text(), display);
+        QVERIFY(!form->CheckBox1->isChecked()); // no release toggles the box from off it
+        QVERIFY(!form->CheckBox1->isDown());
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -254,10 +286,7 @@ private Q_SLOTS:
 
     void mouseRouting_data()
     {
-        QTest::addColumn<bool>("counting");
-        QTest::addColumn<QString>("steps");
-        QTest::addColumn<int>("interval");
-        QTest::addColumn<QString>("display");
+        routingColumns();
 
         const QString five = QStringLiteral("00:00:05");
         const QString zero = QStringLiteral("00:00:00");
@@ -281,21 +310,7 @@ private Q_SLOTS:
         QTest::newRow("click on the display does nothing")  << true  << "pL@display rL@display"   << 1000 << five;
         // clang-format on
     }
-    void mouseRouting()
-    {
-        QFETCH(bool, counting);
-        QFETCH(QString, steps);
-        QFETCH(int, interval);
-        QFETCH(QString, display);
-
-        countFiveSeconds();
-        if (!counting)
-            form->Stop1Click();
-        play(steps);
-        QCOMPARE(form->Timer2->interval(), interval);
-        QCOMPARE(form->Timer2->isActive(), interval == 1000);
-        QCOMPARE(form->Label3->text(), display);
-    }
+    void mouseRouting() { checkRouting(false); }
 
     void highlighting()
     {
@@ -325,10 +340,7 @@ private Q_SLOTS:
 
     void checkBoxKeepsItsMouse_data()
     {
-        QTest::addColumn<bool>("counting");
-        QTest::addColumn<QString>("steps");
-        QTest::addColumn<int>("interval");
-        QTest::addColumn<QString>("display");
+        routingColumns();
 
         const QString five = QStringLiteral("00:00:05");
         // clang-format off
@@ -345,22 +357,7 @@ private Q_SLOTS:
                                                      << true  << "pR@box mR@stop rR@stop"           << 0    << five;
         // clang-format on
     }
-    void checkBoxKeepsItsMouse()
-    {
-        QFETCH(bool, counting);
-        QFETCH(QString, steps);
-        QFETCH(int, interval);
-        QFETCH(QString, display);
-
-        countFiveSeconds();
-        if (!counting)
-            form->Stop1Click();
-        playInWindow(steps);
-        QCOMPARE(form->Timer2->interval(), interval);
-        QCOMPARE(form->Label3->text(), display);
-        QVERIFY(!form->CheckBox1->isChecked()); // released off the box: no toggle either
-        QVERIFY(!form->CheckBox1->isDown());
-    }
+    void checkBoxKeepsItsMouse() { checkRouting(true); }
 
     void movesOntoTheCheckBoxChangeNoColour_data()
     {
