@@ -119,7 +119,9 @@ xdotool mousemove $(at 12 150) mousedown 1 mousemove $(at 56 42) mouseup 1
 sleep 1.3
 check "a press on the check box released over Start starts nothing" \
   test "$(x_text "$id" _NET_WM_ICON_NAME)" = 'Elapsed: 00:00:00'
-xdotool mousemove $(at 30 41) mousemove $(at 56 42)
+# Not back to where the button went up: Qt drops a move that does not move, and a busy X
+# server may merge the two moves into one.
+xdotool mousemove $(at 30 41) mousemove $(at 50 45)
 sleep 0.3
 check "a move over Start colours its word" start_word_is_yellow
 for spot in "12 150" "60 150" "118 150"; do
