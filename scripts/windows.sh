@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The Windows build on Debian: installs what is missing, builds Qt for Windows once per
+# machine, cross-builds the program and its tests into build-windows/, runs the tests under
+# Wine and makes the installer and the zip in build-windows/package/. Exits non-zero on any
+# failure. `scripts/windows.sh STAGE…` runs only the stages named (setup qt build test package).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$PWD
+
+packages=(
+  cmake ninja-build qt6-base-dev qt6-base-dev-tools  # the host's Qt gives moc, rcc and uic
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  dpkg-dev perl python3               # fetching and unpacking Qt's source, and its build
+  wine64 xvfb openbox x11-utils xdotool imagemagick  # the tests under Wine on a private X server
+  fonts-liberation2 fonts-crosextra-carlito fonts-dejavu-core  # faces mapped in the Wine prefix
+  nsis zip unzip                      # the installer and the zip
+)
+
+setup() {
+  local missing=() package
+  for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+      missing+=("$package")
+  done
+  if ((${#missing[@]})); then
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+  fi
+}
+
+# --- Qt for Windows -------------------------------------------------------------------
+# Built from Debian's own source of the Qt the host has, so that the host's moc, rcc and uic
+# match it. Only what the program and its tests use: Core, Gui, Widgets and Test, the
+# windows, minimal and offscreen platforms and the Vista style.
+qt_options=(
+  -DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=Release
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
+  -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_opengl=OFF -DINPUT_opengl=no
+  -DFEATURE_vulkan=OFF -DFEATURE_jpeg=OFF -DFEATURE_zstd=OFF -DFEATURE_freetype=OFF
+  -DFEATURE_pkg_config=OFF -DFEATURE_androiddeployqt=OFF
+  # Without Direct2D the DirectWrite 3 backend fails to link into qwindows.dll.
+  -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF
+  # Debian's source tarball leaves out wintab, which tablet events need.
+  -DFEATURE_tabletevent=OFF
+  # MinGW's root holds a zlib of its own (NSIS brings it); Qt's copy keeps the DLLs self-contained.
+  -DFEATURE_system_zlib=OFF
+)
+qt_key() {
+  {
+    echo "$qt_source_version"
+    printf '%s\n' "${qt_options[@]}"
+    cat cmake/mingw-w64-x86_64.cmake
+    x86_64-w64-mingw32-g++-posix --version | head -1
+  } | sha256sum | cut -c1-12
+}
+cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/tolvanic-stopwatch
+qt_prefix() {
+  echo "$cache_root/qt6-win64-${qt_source_version%%+*}-$(qt_key)"
+}
+
+# apt-get source through a sources list of our own, which mirrors the machine's Debian entries
+# as deb-src; the machine's apt configuration, lists and caches stay as they are.
+fetch_qt_source() {
+  local work=$1 codename
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  mkdir -p "$work/apt/sources.list.d" "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
+  local file
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$file" ] || continue
+    # One deb822 stanza a record; those for this release become deb-src.
+    awk -v RS= -v ORS='\n\n' -v codename="$codename" '
+      /(^|\n)Types:[^\n]*deb([ \n]|$)/ && $0 ~ ("Suites:[^\n]*" codename) {
+        sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$file" \
+      >"$work/apt/sources.list.d/$(basename "$file")"
+  done
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -e "$file" ] || continue
+    sed -n "s/^[[:space:]]*deb\([[:space:]].*[[:space:]]$codename[[:space:]-]\)/deb-src\1/p;\
+s/^[[:space:]]*deb\([[:space:]].*[[:space:]]$codename\$\)/deb-src\1/p" "$file" \
+      >>"$work/apt/sources.list.d/mirrored.list"
+  done
+  local apt=(apt-get -q
+    -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
+    -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
+    -o Debug::NoLocking=true)
+  [ "$(id -u)" -eq 0 ] && apt+=(-o APT::Sandbox::User=root)
+  "${apt[@]}" update
+  (cd "$work" && "${apt[@]}" source --download-only "qt6-base=$qt_source_version")
+  (cd "$work" && dpkg-source -x ./qt6-base_*.dsc src)
+}
+
+build_qt() {
+  local prefix jobs=${TOLVANIC_QT_JOBS:-$(nproc)}
+  qt_source_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+  prefix=$(qt_prefix)
+  if [ -f "$prefix/.complete" ]; then
+    echo "Qt for Windows: $prefix"
+    return
+  fi
+  mkdir -p "$cache_root"
+  # One build at a time per machine; the folder gets its final name only when complete.
+  exec 9>"$cache_root/.lock"
+  flock 9
+  if [ ! -f "$prefix/.complete" ]; then
+    local work="$prefix.work"
+    rm -rf "$work" "$prefix"
+    mkdir -p "$work"
+    echo "Building Qt $qt_source_version for Windows into $prefix (once per machine)"
+    fetch_qt_source "$work"
+    cmake -S "$work/src" -B "$work/build" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
+      -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+      -DCMAKE_INSTALL_PREFIX="$work/install" "${qt_options[@]}"
+    cmake --build "$work/build" --parallel "$jobs"
+    cmake --install "$work/build"
+    touch "$work/install/.complete"
+    mv "$work/install" "$prefix"
+    rm -rf "$work"
+  fi
+  exec 9>&-
+  echo "Qt for Windows: $prefix"
+}
+
+stages=("$@")
+((${#stages[@]})) || stages=(setup qt build test package)
+for stage in "${stages[@]}"; do
+  case $stage in
+    setup) setup ;;
+    qt) build_qt ;;
+    *) echo "unknown stage: $stage" >&2; exit 2 ;;
+  esac
+done
