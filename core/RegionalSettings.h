@@ -22,7 +22,6 @@ struct RegionalSettings
     /// The settings a locale implies. The C locale means no regional settings were chosen, so
     /// every member keeps its fallback.
     static RegionalSettings fromLocale(const QLocale &locale);
-    static RegionalSettings fromSystem() { return fromLocale(QLocale::system()); }
 
     bool operator==(const RegionalSettings &other) const;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LaunchShow.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -28,6 +30,9 @@ void updateWindowTitle();
 /// Centres a window on its screen's work area. Before the window manager has framed it, the
 /// frame is not known yet, so the client area is centred.
 void centreOnScreen(QWidget &window);
+
+/// Shows the main window for the first time as the program was asked to when it was started.
+void showMainWindow(QWidget &window, LaunchShow how);
 
 /// Minimizes the main window unless it is minimized already. The program then counts as
 /// minimized until the main window is next activated: Wayland never tells a client that it
