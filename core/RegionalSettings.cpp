@@ -80,13 +80,18 @@ std::optional<QChar> singleChar(const QString &text)
 
 } // namespace
 
-RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
+RegionalSettings RegionalSettings::fromLocales(const QLocale &timeLocale,
+                                               const QLocale &numericLocale)
 {
     RegionalSettings settings;
-    if (locale.language() == QLocale::C)
+    if (numericLocale.language() != QLocale::C) {
+        if (const auto group = singleChar(numericLocale.groupSeparator()))
+            settings.thousandsSeparator = *group;
+    }
+    if (timeLocale.language() == QLocale::C)
         return settings;
 
-    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+    const QString shortDate = timeLocale.dateFormat(QLocale::ShortFormat);
     if (!shortDate.isEmpty()) {
         const FormatScan date(shortDate);
         if (const auto separator = date.firstSeparator(); separator && !separator->isSpace()) {
@@ -98,7 +103,7 @@ RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
         }
     }
 
-    const FormatScan time(locale.timeFormat(QLocale::LongFormat));
+    const FormatScan time(timeLocale.timeFormat(QLocale::LongFormat));
     const auto hour = time.firstField(u"hH");
     const auto designator = time.firstField(u"aA");
     if (hour) {
@@ -111,12 +116,10 @@ RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
             settings.timeSeparator = *separator;
     }
 
-    if (!locale.amText().isEmpty())
-        settings.amText = locale.amText();
-    if (!locale.pmText().isEmpty())
-        settings.pmText = locale.pmText();
-    if (const auto group = singleChar(locale.groupSeparator()))
-        settings.thousandsSeparator = *group;
+    if (!timeLocale.amText().isEmpty())
+        settings.amText = timeLocale.amText();
+    if (!timeLocale.pmText().isEmpty())
+        settings.pmText = timeLocale.pmText();
     return settings;
 }
 
