@@ -202,7 +202,7 @@ void TfrmSaveOptions::BitBtn1Click()
     record.projectName = txtprojectname->text();
     record.startLine = m_startLine;
     record.endLine = m_endLine;
-    record.title = Application::title();
+    record.applicationTitle = Application::title();
     record.comment = txtcomment->text();
     // On failure the guard shows the error and the dialog stays as it is, for another try.
     WriteTimeLog(record);

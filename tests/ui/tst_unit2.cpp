@@ -715,7 +715,7 @@ private Q_SLOTS:
         expected.projectName = QStringLiteral("Night Shift");
         expected.startLine = QStringLiteral("Started: ") + StartStamp;
         expected.endLine = QStringLiteral("Ended: ") + EndStamp;
-        expected.title = QStringLiteral("Elapsed: 01:30:15");
+        expected.applicationTitle = QStringLiteral("Elapsed: 01:30:15");
         expected.comment = QStringLiteral("fixing the build");
         QCOMPARE(readAll(inFolder(written)), timeLogText(expected));
         const QStringList rest = filesInFolder();
