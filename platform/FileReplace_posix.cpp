@@ -1,4 +1,5 @@
 // Saving on POSIX systems: every system call of the writer lives here.
+#include "FileReplace_posix.h"
 #include "FileReplace.h"
 
 #include <QFile>
@@ -9,9 +10,21 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
+
+// Variadic in the C library, fixed here so that every call has the one signature.
+int openFile(const char *path, int flags, mode_t mode)
+{
+    return ::open(path, flags, mode);
+}
+
+const FileReplaceCalls systemCalls{openFile, ::fchown,    ::fchmod, ::fsetxattr,
+                                   ::write,  ::fdatasync, ::linkat, ::rename};
+
+FileReplaceCalls calls = systemCalls;
 
 /// Closes the descriptor it holds unless release() took it back first.
 class Descriptor
@@ -44,7 +57,7 @@ bool writeAll(int fd, const QByteArray &bytes)
 {
     ssize_t written;
     do
-        written = ::write(fd, bytes.constData(), size_t(bytes.size()));
+        written = calls.write(fd, bytes.constData(), size_t(bytes.size()));
     while (written < 0 && errno == EINTR);
     return written == bytes.size();
 }
@@ -73,7 +86,7 @@ ReplaceResult writeInPlace(const QByteArray &path, const QByteArray &bytes)
 {
     // Non-blocking, so that a FIFO without a reader is refused (ENXIO) instead of waiting for
     // one; a socket is refused the same way.
-    Descriptor file(::open(path.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Descriptor file(calls.open(path.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
     if (file.get() < 0)
         return ReplaceResult::CannotCreate;
     const int flags = ::fcntl(file.get(), F_GETFL);
@@ -89,8 +102,8 @@ int createTemporary(const QByteArray &folder, QByteArray &temporary)
     for (int attempt = 0; attempt < 64; ++attempt) {
         temporary =
             folder + "/.tolvanic-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        const int fd = ::open(temporary.constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = calls.open(temporary.constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -110,17 +123,17 @@ ReplaceResult replaceRegularFile(const QByteArray &path, const struct stat *old,
     if (old) {
         // Owner first: a change of owner may clear mode bits. Only root may give a file away,
         // so for everyone else the new file stays their own.
-        (void)::fchown(file.get(), old->st_uid, old->st_gid);
-        (void)::fchmod(file.get(), old->st_mode & 07777);
+        (void)calls.fchown(file.get(), old->st_uid, old->st_gid);
+        (void)calls.fchmod(file.get(), old->st_mode & 07777);
     }
     // The rename must not install a file whose data the disk never took: a failed sync is a
     // failed write.
-    const bool stored = writeAll(file.get(), bytes) && ::fdatasync(file.get()) == 0;
+    const bool stored = writeAll(file.get(), bytes) && calls.fdatasync(file.get()) == 0;
     if (!file.close() || !stored) {
         ::unlink(temporary.constData());
         return ReplaceResult::CannotWrite;
     }
-    if (::rename(temporary.constData(), path.constData()) != 0) {
+    if (calls.rename(temporary.constData(), path.constData()) != 0) {
         ::unlink(temporary.constData());
         return ReplaceResult::CannotCreate;
     }
@@ -157,6 +170,16 @@ ReplaceResult replaceFileContents(const QString &fileName, const QByteArray &byt
     if (!S_ISREG(old.st_mode))
         return writeInPlace(path, bytes);
     return replaceRegularFile(path, &old, bytes);
+}
+
+FileReplaceCalls &fileReplaceCalls()
+{
+    return calls;
+}
+
+const FileReplaceCalls &systemFileReplaceCalls()
+{
+    return systemCalls;
 }
 
 void ignoreFileSizeSignal()

@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "FileReplace.h"
+#include "FileReplace_posix.h"
 #include "ProductInfo.h"
 #include "TestFiles.h"
 #include "TimeLogWriter.h"
@@ -20,30 +21,10 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace {
-
-/// When not zero, the errno that the next data syncs of this process fail with: a disk that
-/// takes the writes and then reports an I/O error at the sync.
-int g_syncError = 0;
-
-} // namespace
-
-// Defined in the test program, this one takes the place of the C library's for the writer
-// linked in; everything else goes on to the kernel.
-extern "C" int fdatasync(int fd) noexcept
-{
-    if (g_syncError != 0) {
-        errno = g_syncError;
-        return -1;
-    }
-    return int(syscall(SYS_fdatasync, fd));
-}
 
 namespace {
 
@@ -201,6 +182,7 @@ void TestTimeLog::init()
 
 void TestTimeLog::cleanup()
 {
+    fileReplaceCalls() = systemFileReplaceCalls();
     QDir::setCurrent(m_startDirectory);
     // Read-only folders made by a test must not keep QTemporaryDir from removing them. Folders
     // only, and never through a link: a link may lead to a device node of the system.
@@ -599,7 +581,11 @@ void TestTimeLog::fileSystemCases()
             }
         }
         if (place == Place::OldLogFailingSync)
-            g_syncError = EIO;
+            fileReplaceCalls().fdatasync = [](int) {
+                // A disk that takes the writes and then reports an I/O error at the sync.
+                errno = EIO;
+                return -1;
+            };
         seen.before = snapshot(folder);
         seen.message = failureOf(record);
         seen.after = snapshot(folder);
