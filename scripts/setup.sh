@@ -15,6 +15,7 @@ packages=(
   libqt6svg6                                  # draws the larger icons from the scalable one
   qt6-wayland weston                          # the Wayland check, on weston's headless backend
   at-spi2-core python3-pyatspi dbus-daemon    # the screen-reader check over AT-SPI
+  acl                                         # the writer's check that an access ACL is kept
 )
 
 missing=()
