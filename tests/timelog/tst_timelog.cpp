@@ -51,6 +51,7 @@ enum class Place
     OldLogOverFileLimit, // an earlier log, and a file size limit below the new log's size
     PrivateOldLog,       // an earlier log, mode 600
     OldLogWithAcl,       // an earlier log with an access ACL and an attribute of the user's
+    OldLogInAclFolder,   // an earlier log without an ACL, in a folder with a default ACL
     OtherUsersLog,       // an earlier log of another owner and group, mode 604, saved by root
     LinkToOldLog,        // a symbolic link to an earlier log
     FifoWithoutReader,
@@ -441,6 +442,8 @@ void TestTimeLog::fileSystemCases_data()
         << name << Place::PrivateOldLog << none << Fault::ModeRefused << cannotCreate << none;
     QTest::newRow("access ACL and the user's attribute kept")
         << name << Place::OldLogWithAcl << none << Fault::None << none << name;
+    QTest::newRow("a folder's default ACL does not reach a replaced log")
+        << name << Place::OldLogInAclFolder << none << Fault::None << none << name;
     QTest::newRow("attributes the file system refuses fail the save")
         << name << Place::OldLogWithAcl << none << Fault::AttributeRefused << cannotCreate << none;
     QTest::newRow("without unnamed files a named temporary does it")
@@ -577,6 +580,21 @@ QString privateDeviceNode(const QString &device, const QByteArray &where, const 
     return QString();
 }
 
+/// Runs setfacl with `arguments`; an empty string when it worked, else why not.
+QString giveAccess(const QStringList &arguments)
+{
+    QProcess setfacl;
+    setfacl.start(QStringLiteral("setfacl"), arguments);
+    if (!setfacl.waitForFinished())
+        return QStringLiteral("cannot run setfacl (Debian package acl)");
+    const QString said = QString::fromLocal8Bit(setfacl.readAllStandardError());
+    if (setfacl.exitCode() != 0)
+        return said.contains(QStringLiteral("not supported"))
+                   ? QStringLiteral("skip: the test folder's file system has no ACLs")
+                   : QStringLiteral("setfacl failed: ") + said;
+    return QString();
+}
+
 /// Makes the system call that `fault` names fail in this process, the others go on to the
 /// system.
 void putFault(Fault fault)
@@ -662,18 +680,14 @@ QString prepare(Place place, const QString &folder, const QString &fileName, con
                        ? QStringLiteral("skip: the test folder's file system has no attributes")
                        : QStringLiteral("cannot set an attribute");
         // As a user would give a colleague access; the group bits then show the ACL's mask.
-        QProcess setfacl;
-        setfacl.start(QStringLiteral("setfacl"),
-                      {QStringLiteral("-m"), QStringLiteral("u:nobody:rw"), fileName});
-        if (!setfacl.waitForFinished())
-            return QStringLiteral("cannot run setfacl (Debian package acl)");
-        const QString said = QString::fromLocal8Bit(setfacl.readAllStandardError());
-        if (setfacl.exitCode() != 0)
-            return said.contains(QStringLiteral("not supported"))
-                       ? QStringLiteral("skip: the test folder's file system has no ACLs")
-                       : QStringLiteral("setfacl failed: ") + said;
-        return QString();
+        return giveAccess({QStringLiteral("-m"), QStringLiteral("u:nobody:rw"), fileName});
     }
+    case Place::OldLogInAclFolder:
+        if (!writeOldLog(name, 0640))
+            return QStringLiteral("cannot write the earlier log");
+        // Every file made in the folder from now on is the colleague's to change.
+        return giveAccess(
+            {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("u:nobody:rw"), folder});
     case Place::OtherUsersLog:
         if (geteuid() != 0)
             return QStringLiteral("skip: only root may save over another user's file");
