@@ -17,7 +17,7 @@ public:
     /// Reads the settings from `source` at once and again at every reloadSettings().
     ClockTexts(const Clock &clock, SettingsSource source);
 
-    /// Called when the system announces that its regional settings changed.
+    /// Reads the settings again; called on the platform's notice that they changed.
     void reloadSettings();
     const RegionalSettings &settings() const { return m_settings; }
 

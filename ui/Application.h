@@ -48,7 +48,7 @@ void activated();
 /// Qt's own choice. The X path comes first where a display offers it: on X a client learns
 /// that it was minimized, and its icon name is what the taskbar shows.
 QByteArray platformRequest(const QByteArray &chosen, const QByteArray &display);
-/// Applies PlatformRequest to this process; called before the application object exists.
+/// Applies platformRequest to this process; called before the application object exists.
 void choosePlatform();
 /// Ends the message loop; the program then exits.
 void terminate();

@@ -109,7 +109,7 @@ TimeLogRecord exampleRecord(const QString &fileName)
     record.projectName = QStringLiteral("My Contract Project");
     record.startLine = QStringLiteral("Started: Date: 12/21/99 Time: 9:00:00 AM");
     record.endLine = QStringLiteral("Ended: Date: 12/21/99 Time: 10:30:15 AM");
-    record.title = QStringLiteral("Elapsed: 01:30:15");
+    record.applicationTitle = QStringLiteral("Elapsed: 01:30:15");
     record.comment = QStringLiteral("ei.: working on the weekend ...");
     return record;
 }
@@ -318,7 +318,7 @@ void TestTimeLog::copiesFieldsVerbatim()
     const QMap<QString, QString *> fields{{QStringLiteral("projectName"), &record.projectName},
                                           {QStringLiteral("startLine"), &record.startLine},
                                           {QStringLiteral("endLine"), &record.endLine},
-                                          {QStringLiteral("title"), &record.title},
+                                          {QStringLiteral("title"), &record.applicationTitle},
                                           {QStringLiteral("comment"), &record.comment}};
     QVERIFY(fields.contains(field));
     *fields.value(field) = value;
