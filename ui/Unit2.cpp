@@ -4,14 +4,12 @@
 #include "ErrorBox.h"
 #include "FileDialogSeam.h"
 #include "Fonts.h"
+#include "GroupFrameStyle.h"
+#include "OneLineValidator.h"
+#include "SaveGlyph.h"
 #include "Stopwatch.h"
 #include "TimeLogWriter.h"
-// The dialog reads the count and counts its logs on the one stopwatch, which the main window's
-// module keeps: the two windows share it by design.
-#include "Unit1.h"
 
-#include <QApplication>
-#include <QBitmap>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -20,15 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QStyleFactory>
-#include <QStyleOptionGroupBox>
-#include <QValidator>
-#include <QtWidgets/qdrawutil.h>
 
 namespace {
 
@@ -68,55 +59,6 @@ Widget *control(const char *name, QWidget *parent, const QRect &bounds, const ch
     return widget;
 }
 
-/// Keeps a one-line field on one line, as the log needs: a pasted or dropped line break, and a
-/// run of them such as CR LF, becomes one blank, so nothing of the pasted text is lost.
-class OneLineValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-
-    State validate(QString &input, int &pos) const override
-    {
-        static const QRegularExpression breaks(
-            QStringLiteral("[\\r\\n\\v\\f\\x{85}\\x{2028}\\x{2029}]+"));
-        if (input.contains(breaks)) {
-            const qsizetype before =
-                QString(input.left(pos)).replace(breaks, QStringLiteral(" ")).size();
-            input.replace(breaks, QStringLiteral(" "));
-            pos = int(qMin(before, input.size()));
-        }
-        return Acceptable;
-    }
-};
-
-/// A glyph is drawn on a background colour, the colour of its bottom-left pixel, which the
-/// button shows through.
-QPixmap loadGlyph(const QString &path)
-{
-    QPixmap glyph(path);
-    if (glyph.isNull())
-        return glyph;
-    const QColor background = glyph.toImage().pixelColor(0, glyph.height() - 1);
-    // MaskInColor: the pixels of that colour become the transparent ones.
-    glyph.setMask(glyph.createMaskFromColor(background, Qt::MaskInColor));
-    return glyph;
-}
-
-/// One glyph for every dialog: the style caches what it draws of an icon under the icon's
-/// identity, so a glyph loaded per dialog would be drawn and kept anew each time.
-const QIcon &saveGlyph()
-{
-    // Never destroyed: pixmaps must not outlive the application object.
-    static const QIcon *const glyph = [] {
-        auto *icon = new QIcon;
-        icon->addPixmap(loadGlyph(QStringLiteral(":/glyphs/save-glyph.xpm")), QIcon::Normal);
-        icon->addPixmap(loadGlyph(QStringLiteral(":/glyphs/save-glyph-disabled.xpm")),
-                        QIcon::Disabled);
-        return icon;
-    }();
-    return *glyph;
-}
-
 /// True on Yes.
 bool askSaveBeforeExit()
 {
@@ -129,76 +71,12 @@ bool askSaveBeforeExit()
     return box.exec() == QMessageBox::Yes;
 }
 
-/// Group frames as the layout was drawn for: the caption sits on the frame's top line, which runs
-/// through the caption's middle, so the children at top 16 stand inside the frame. (Fusion puts
-/// the caption above the frame, whose top line then crosses the edits.)
-class GroupFrameStyle final : public QProxyStyle
-{
-public:
-    GroupFrameStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
-
-    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
-                         const QWidget *widget) const override
-    {
-        const auto *group = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
-        if (control != CC_GroupBox || !group)
-            return QProxyStyle::subControlRect(control, option, part, widget);
-        const QFontMetrics &metrics = group->fontMetrics;
-        const QRect frame = group->rect.adjusted(0, metrics.height() / 2, 0, 0);
-        switch (part) {
-        case SC_GroupBoxLabel:
-            return {CaptionLeft, 0, metrics.horizontalAdvance(group->text) + 2 * CaptionGap,
-                    metrics.height()};
-        case SC_GroupBoxFrame:
-            return frame;
-        case SC_GroupBoxContents:
-            return frame.adjusted(2, 2, -2, -2);
-        default:
-            return {};
-        }
-    }
-
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
-                            QPainter *painter, const QWidget *widget) const override
-    {
-        const auto *group = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
-        if (control != CC_GroupBox || !group) {
-            QProxyStyle::drawComplexControl(control, option, painter, widget);
-            return;
-        }
-        const QRect label = subControlRect(control, option, SC_GroupBoxLabel, widget);
-        painter->save();
-        // An etched rule, a shadow line inside a highlight line, broken where the caption is.
-        painter->setClipRegion(QRegion(group->rect) - label);
-        qDrawShadeRect(painter, subControlRect(control, option, SC_GroupBoxFrame, widget),
-                       group->palette, true, 1, 0);
-        painter->restore();
-        drawItemText(painter, label.adjusted(CaptionGap, 0, -CaptionGap, 0),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, group->palette,
-                     group->state & State_Enabled, group->text, QPalette::WindowText);
-    }
-
-private:
-    static constexpr int CaptionLeft = 6;
-    static constexpr int CaptionGap = 2;
-};
-
-/// One style for every group of every dialog; the application deletes it.
-QStyle *groupFrameStyle()
-{
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new GroupFrameStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
-
 } // namespace
 
-TfrmSaveOptions::TfrmSaveOptions(QWidget *parent)
+TfrmSaveOptions::TfrmSaveOptions(Stopwatch &stopwatch, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_stopwatch(&stopwatch)
 {
     setObjectName(QStringLiteral("frmSaveOptions"));
     setWindowTitle(QStringLiteral("Save Options"));
@@ -310,8 +188,7 @@ void TfrmSaveOptions::Button1Click()
     if (!OpenDialog1)
         createOpenDialog();
     OpenDialog1->setDirectory(QDir::currentPath());
-    OpenDialog1->selectFile(QStringLiteral("000") +
-                            QString::number(Unit1::stopwatch().savedLogCount()) +
+    OpenDialog1->selectFile(QStringLiteral("000") + QString::number(m_stopwatch->savedLogCount()) +
                             QStringLiteral(".txt"));
     const QString chosen = fileDialogRunner()(*OpenDialog1);
     if (!chosen.isEmpty())
@@ -325,11 +202,11 @@ void TfrmSaveOptions::BitBtn1Click()
     record.projectName = txtprojectname->text();
     record.startLine = m_startLine;
     record.endLine = m_endLine;
-    record.title = Application::title();
+    record.applicationTitle = Application::title();
     record.comment = txtcomment->text();
     // On failure the guard shows the error and the dialog stays as it is, for another try.
     WriteTimeLog(record);
-    Unit1::stopwatch().CountSavedLog();
+    m_stopwatch->CountSavedLog();
     accept();
 }
 
@@ -365,24 +242,24 @@ TfrmSaveOptions *frmSaveOptions()
     return current();
 }
 
-TfrmSaveOptions *createSaveOptions()
+TfrmSaveOptions *createSaveOptions(Stopwatch &stopwatch)
 {
     // Later, not at once: something up the stack may still be using it.
     if (TfrmSaveOptions *previous = current())
         previous->deleteLater();
-    current() = new TfrmSaveOptions(Application::mainWindow());
+    current() = new TfrmSaveOptions(stopwatch, Application::mainWindow());
     return current();
 }
 
-void saveLog(const Stopwatch &stopwatch)
+void saveLog(Stopwatch &stopwatch)
 {
-    createSaveOptions()->ShowSaveOptions(stopwatch.startedAt(), stopwatch.stoppedAt());
+    createSaveOptions(stopwatch)->ShowSaveOptions(stopwatch.startedAt(), stopwatch.stoppedAt());
 }
 
-void exitOfferingToSave(const Stopwatch &stopwatch)
+void exitOfferingToSave(Stopwatch &stopwatch)
 {
     if (askSaveBeforeExit()) {
-        TfrmSaveOptions *dialog = current() ? current().data() : createSaveOptions();
+        TfrmSaveOptions *dialog = current() ? current().data() : createSaveOptions(stopwatch);
         dialog->ShowSaveOptions(stopwatch.startedAt(), stopwatch.stoppedAt());
     }
     Application::terminate();

@@ -160,7 +160,7 @@ private Q_SLOTS:
 
     void newDialogOpensOnTheFileName()
     {
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QCOMPARE(Unit2::frmSaveOptions(), dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Save Options"));
         QCOMPARE(dialog->size(), QSize(302, 183));
@@ -193,7 +193,7 @@ private Q_SLOTS:
 
     void browseButtonIsSpokenBrowse()
     {
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QAccessibleInterface *button = QAccessible::queryAccessibleInterface(dialog->Button1);
         QVERIFY(button);
         QCOMPARE(button->role(), QAccessible::Button);
@@ -232,7 +232,7 @@ private Q_SLOTS:
         const ClockTexts texts(clock, [settings] { return settings; });
         const QString stamp = texts.MakeStamp();
 
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(
             dialog,
             [&] {
@@ -262,7 +262,7 @@ private Q_SLOTS:
     void aShortenedStampIsSavedWhole()
     {
         const QString start = QStringLiteral("Date: 2026. 12. 22. Time: ") + QString(40, u'x');
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(
             dialog,
             [&] {
@@ -278,7 +278,7 @@ private Q_SLOTS:
 
     void groupCaptionSitsOnTheFrame()
     {
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(dialog, [&] {
             // The whole dialog, so that the edit's own border is in the picture too.
             const QImage picture = dialog->grab().toImage();
@@ -320,7 +320,7 @@ private Q_SLOTS:
 
     void saveGlyphsShowThroughTheirBackground()
     {
-        const QIcon glyph = Unit2::createSaveOptions()->BitBtn1->icon();
+        const QIcon glyph = Unit2::createSaveOptions(Unit1::stopwatch())->BitBtn1->icon();
         const QImage normal = glyph.pixmap(QSize(18, 18), 1.0, QIcon::Normal).toImage();
         const QImage disabled = glyph.pixmap(QSize(18, 18), 1.0, QIcon::Disabled).toImage();
         QCOMPARE(normal.size(), QSize(18, 18));
@@ -374,7 +374,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, saveEnabled);
 
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(dialog, [&] {
             QCOMPARE(focused(), dialog->txtfilename);
             events.simulate(dialog->txtfilename);
@@ -385,7 +385,7 @@ private Q_SLOTS:
 
     void clickPlacesTheCaret()
     {
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(dialog, [&] {
             QLineEdit *name = dialog->txtfilename;
             QTest::mouseClick(name, Qt::LeftButton, {},
@@ -433,7 +433,7 @@ private Q_SLOTS:
         QFETCH(bool, backwards);
         QFETCH(QStringList, visits);
 
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         if (saveEnabled)
             dialog->txtfilename->setText(QStringLiteral("tabbing.txt"));
         QCOMPARE(dialog->BitBtn1->isEnabled(), saveEnabled);
@@ -473,7 +473,7 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(bool, nameChanged);
 
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         bool stillOpen = true;
         QVERIFY(runModal(dialog, [&] {
             if (nameChanged)
@@ -489,7 +489,7 @@ private Q_SLOTS:
 
     void escapeKeepsItOpenCloseBoxSavesNothing()
     {
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(dialog, [&] {
             type(QStringLiteral("kept.txt"));
             QVERIFY(dialog->BitBtn1->isEnabled());
@@ -510,7 +510,7 @@ private Q_SLOTS:
 
     void showAgainKeepsPlaceAndFocus()
     {
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         const QPoint screenCentre = dialog->screen()->availableGeometry().center();
         const QPoint leftAt(17, 23);
         QVERIFY(runModal(dialog, [&] {
@@ -557,7 +557,7 @@ private Q_SLOTS:
             directory = dialog.directory().canonicalPath();
             return QString();
         };
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(dialog, [&] { QTest::mouseClick(dialog->Button1, Qt::LeftButton); }));
         QCOMPARE(proposed, proposal);
         QCOMPARE(directory, QDir(folder->path()).canonicalPath());
@@ -586,7 +586,7 @@ private Q_SLOTS:
             ++asked;
             return answer;
         };
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(dialog, [&] {
             QTest::mouseClick(dialog->Button1, Qt::LeftButton);
             QCOMPARE(asked, 1);
@@ -603,7 +603,7 @@ private Q_SLOTS:
             ++asked;
             return QString();
         };
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         bool savedAfterwards = false;
         QVERIFY(runModal(dialog, [&] {
             type(QStringLiteral("browsed.txt"));
@@ -652,7 +652,7 @@ private Q_SLOTS:
             // As the Open button does: the proposed name does not exist yet.
             QMetaObject::invokeMethod(&files, "accept");
         });
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(dialog, [&] {
             QTest::mouseClick(dialog->Button1, Qt::LeftButton);
             QVERIFY(*came);
@@ -694,7 +694,7 @@ private Q_SLOTS:
         typed.replace(QStringLiteral("{folder}"), folder->path());
         QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("logs")));
 
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         bool closedBySave = false;
         QVERIFY(runModal(dialog, [&] {
             type(typed);
@@ -715,7 +715,7 @@ private Q_SLOTS:
         expected.projectName = QStringLiteral("Night Shift");
         expected.startLine = QStringLiteral("Started: ") + StartStamp;
         expected.endLine = QStringLiteral("Ended: ") + EndStamp;
-        expected.title = QStringLiteral("Elapsed: 01:30:15");
+        expected.applicationTitle = QStringLiteral("Elapsed: 01:30:15");
         expected.comment = QStringLiteral("fixing the build");
         QCOMPARE(readAll(inFolder(written)), timeLogText(expected));
         const QStringList rest = filesInFolder();
@@ -725,7 +725,7 @@ private Q_SLOTS:
     void failedSaveShowsTheErrorAndStaysOpen()
     {
         const QString missing = inFolder(QStringLiteral("missing/x.txt"));
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         MessageBoxSeen error;
         std::shared_ptr<bool> came;
         bool savedOnRetry = false;
@@ -765,7 +765,7 @@ private Q_SLOTS:
         const QString name = inFolder(
             QStringLiteral("missing/<b>bold</b> <img src=\"/usr/share/pixmaps/debian-logo.png\"> "
                            "<a href=\"file:///etc\">link</a>.txt"));
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         MessageBoxSeen error;
         std::shared_ptr<bool> came;
         QVERIFY(runModal(dialog, [&] {
@@ -804,7 +804,7 @@ private Q_SLOTS:
         QFETCH(QString, kept);
 
         QApplication::clipboard()->setText(pasted);
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         auto *edit = dialog->findChild<QLineEdit *>(field);
         QVERIFY(edit);
         QString shown;
@@ -837,7 +837,7 @@ private Q_SLOTS:
     void saveLogStartsFromTheDefaults()
     {
         TForm1 form;
-        QPointer<TfrmSaveOptions> first = Unit2::createSaveOptions();
+        QPointer<TfrmSaveOptions> first = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(first, [&] {
             QVERIFY(tabTo(first->txtprojectname));
             type(QStringLiteral("Other Project"));
@@ -888,7 +888,7 @@ private Q_SLOTS:
         QPointer<TfrmSaveOptions> earlier;
         const QPoint leftAt(40, 50);
         if (earlierDialog) {
-            earlier = Unit2::createSaveOptions();
+            earlier = Unit2::createSaveOptions(Unit1::stopwatch());
             QVERIFY(runModal(earlier, [&] {
                 type(QStringLiteral("exit.txt"));
                 QVERIFY(tabTo(earlier->txtprojectname));
