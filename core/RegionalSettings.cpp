@@ -78,15 +78,22 @@ std::optional<QChar> singleChar(const QString &text)
 RegionalSettings RegionalSettings::fromLocales(const QLocale &timeLocale,
                                                const QLocale &numericLocale)
 {
-    RegionalSettings settings;
-    if (numericLocale.language() != QLocale::C) {
-        if (const auto group = singleChar(numericLocale.groupSeparator()))
-            settings.thousandsSeparator = *group;
-    }
-    if (timeLocale.language() == QLocale::C)
-        return settings;
+    const bool timeChosen = timeLocale.language() != QLocale::C;
+    return fromFormats(
+        timeChosen ? timeLocale.dateFormat(QLocale::ShortFormat) : QString(),
+        timeChosen ? timeLocale.timeFormat(QLocale::LongFormat) : QString(),
+        timeChosen ? timeLocale.amText() : QString(), timeChosen ? timeLocale.pmText() : QString(),
+        numericLocale.language() != QLocale::C ? numericLocale.groupSeparator() : QString());
+}
 
-    const QString shortDate = timeLocale.dateFormat(QLocale::ShortFormat);
+RegionalSettings RegionalSettings::fromFormats(const QString &shortDate, const QString &time,
+                                               const QString &amText, const QString &pmText,
+                                               const QString &groupSeparator)
+{
+    RegionalSettings settings;
+    if (const auto group = singleChar(groupSeparator))
+        settings.thousandsSeparator = *group;
+
     if (!shortDate.isEmpty()) {
         if (const auto separator = firstSeparator(shortDate); separator && !separator->isSpace()) {
             settings.dateSeparator = *separator;
@@ -97,7 +104,6 @@ RegionalSettings RegionalSettings::fromLocales(const QLocale &timeLocale,
         }
     }
 
-    const QString time = timeLocale.timeFormat(QLocale::LongFormat);
     const auto hour = firstField(time, u"hH");
     const auto designator = firstField(time, u"aA");
     if (hour) {
@@ -110,10 +116,10 @@ RegionalSettings RegionalSettings::fromLocales(const QLocale &timeLocale,
             settings.timeSeparator = *separator;
     }
 
-    if (!timeLocale.amText().isEmpty())
-        settings.amText = timeLocale.amText();
-    if (!timeLocale.pmText().isEmpty())
-        settings.pmText = timeLocale.pmText();
+    if (!amText.isEmpty())
+        settings.amText = amText;
+    if (!pmText.isEmpty())
+        settings.pmText = pmText;
     return settings;
 }
 

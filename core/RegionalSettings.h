@@ -23,6 +23,11 @@ struct RegionalSettings
     /// thousands separator from `numericLocale`. The C locale means no regional settings were
     /// chosen, so the members it would give keep their fallbacks.
     static RegionalSettings fromLocales(const QLocale &timeLocale, const QLocale &numericLocale);
+    /// The settings that formats in QDate/QTime notation and the locale's texts imply; each
+    /// one that is empty keeps its fallback.
+    static RegionalSettings fromFormats(const QString &shortDate, const QString &time,
+                                        const QString &amText, const QString &pmText,
+                                        const QString &groupSeparator);
     static RegionalSettings fromLocale(const QLocale &locale)
     {
         return fromLocales(locale, locale);

@@ -71,3 +71,8 @@ NoDisplayGuard::~NoDisplayGuard()
     }
     g_held.clear();
 }
+
+QByteArray xDisplayName()
+{
+    return qgetenv("DISPLAY");
+}

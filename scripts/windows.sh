@@ -125,12 +125,33 @@ build_qt() {
   echo "Qt for Windows: $prefix"
 }
 
+# --- The program and its tests -----------------------------------------------------------
+build_program() {
+  local prefix
+  qt_source_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+  prefix=$(qt_prefix)
+  [ -f "$prefix/.complete" ] || build_qt
+  # The build's own tools run here, so they come from a build for this machine.
+  [ -f build-windows/host-tools/CMakeCache.txt ] ||
+    cmake -S . -B build-windows/host-tools -G Ninja -DBUILD_TESTING=OFF
+  cmake --build build-windows/host-tools --target iconpng
+  [ -f build-windows/CMakeCache.txt ] ||
+    cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
+      -DCMAKE_PREFIX_PATH="$prefix" \
+      -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+      -DTOLVANIC_HOST_ICONPNG="$source_dir/build-windows/host-tools/resources/iconpng" \
+      -DCMAKE_CROSSCOMPILING_EMULATOR="$source_dir/tests/windows/wine_run.sh"
+  cmake --build build-windows
+}
+
 stages=("$@")
 ((${#stages[@]})) || stages=(setup qt build test package)
 for stage in "${stages[@]}"; do
   case $stage in
     setup) setup ;;
     qt) build_qt ;;
+    build) build_program ;;
     *) echo "unknown stage: $stage" >&2; exit 2 ;;
   esac
 done

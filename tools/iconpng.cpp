@@ -1,5 +1,7 @@
 // Turns the icon's sources into PNG images at build time, so that only readable sources are
-// checked in: an XPM as it is, a scalable image drawn at the size asked for.
+// checked in: an XPM as it is, a scalable image drawn at the size asked for. With --ico, packs
+// such PNG images into the icon file of a Windows executable.
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
@@ -7,10 +9,60 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+void putLittleEndian(QByteArray &to, quint32 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        to.append(char((value >> (8 * i)) & 0xFF));
+}
+
+/// An ICO file whose images are the PNG files themselves, as Windows Vista and later read them.
+int packIco(const char *output, int count, char *inputs[])
+{
+    QByteArray directory;
+    QByteArray images;
+    putLittleEndian(directory, 0, 2); // reserved
+    putLittleEndian(directory, 1, 2); // an icon, not a cursor
+    putLittleEndian(directory, quint32(count), 2);
+    const quint32 firstImage = 6 + 16 * quint32(count);
+    for (int i = 0; i < count; ++i) {
+        QFile file(QString::fromLocal8Bit(inputs[i]));
+        const QImage image(QString::fromLocal8Bit(inputs[i]), "PNG");
+        if (!file.open(QIODevice::ReadOnly) || image.isNull() || image.width() > 256 ||
+            image.height() > 256) {
+            std::fprintf(stderr, "iconpng: not a PNG of 256 pixels or less: %s\n", inputs[i]);
+            return 1;
+        }
+        const QByteArray png = file.readAll();
+        // 0 stands for 256 in the one-byte sizes.
+        putLittleEndian(directory, quint32(image.width() & 0xFF), 1);
+        putLittleEndian(directory, quint32(image.height() & 0xFF), 1);
+        putLittleEndian(directory, 0, 1); // no palette
+        putLittleEndian(directory, 0, 1);
+        putLittleEndian(directory, 1, 2);  // planes
+        putLittleEndian(directory, 32, 2); // bits per pixel
+        putLittleEndian(directory, quint32(png.size()), 4);
+        putLittleEndian(directory, firstImage + quint32(images.size()), 4);
+        images += png;
+    }
+    QFile ico(QString::fromLocal8Bit(output));
+    if (!ico.open(QIODevice::WriteOnly) ||
+        ico.write(directory + images) != directory.size() + images.size()) {
+        std::fprintf(stderr, "iconpng: cannot write %s\n", output);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (argc >= 4 && QByteArray(argv[1]) == "--ico")
+        return packIco(argv[2], argc - 3, argv + 3);
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: iconpng INPUT OUTPUT.png [SIZE]\n");
+        std::fprintf(stderr, "usage: iconpng INPUT OUTPUT.png [SIZE] | --ico OUTPUT.ico PNG...\n");
         return 2;
     }
     QImageReader reader(QString::fromLocal8Bit(argv[1]));

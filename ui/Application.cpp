@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "NoDisplay.h"
 #include "WindowTitle.h"
 
 #include <QApplication>
@@ -135,7 +136,7 @@ QByteArray platformRequest(const QByteArray &chosen, const QByteArray &display)
 
 void choosePlatform()
 {
-    const QByteArray request = platformRequest(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
+    const QByteArray request = platformRequest(qgetenv("QT_QPA_PLATFORM"), xDisplayName());
     if (!request.isEmpty())
         qputenv("QT_QPA_PLATFORM", request);
 }

@@ -1,0 +1,155 @@
+// Saving on Windows: every system call of the writer lives here.
+#include "FileReplace_win.h"
+#include "FileReplace.h"
+
+#include "WinHandle.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <string>
+
+namespace {
+
+const FileReplaceCalls systemCalls{::WriteFile, ::FlushFileBuffers, ::ReplaceFileW, ::MoveFileExW};
+
+FileReplaceCalls calls = systemCalls;
+
+/// The name in the form that lifts the MAX_PATH limit: absolute, backslashes, "\\?\" in front
+/// ("\\?\UNC\" for a share). The system then takes it as it is, "." and ".." resolved already.
+std::wstring longPath(const QString &fileName)
+{
+    const QString absolute = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+    if (absolute.startsWith(QLatin1String("\\\\?\\")))
+        return absolute.toStdWString();
+    if (absolute.startsWith(QLatin1String("\\\\")))
+        return QString(QStringLiteral("\\\\?\\UNC\\") + absolute.mid(2)).toStdWString();
+    return QString(QStringLiteral("\\\\?\\") + absolute).toStdWString();
+}
+
+/// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name a device in any folder and with any extension;
+/// the system opens the device, and replacing it is no save.
+bool namesDevice(const QString &fileName)
+{
+    static const QRegularExpression device(
+        QStringLiteral(
+            R"(^(CON|PRN|AUX|NUL|COM[1-9\x{B9}\x{B2}\x{B3}]|LPT[1-9\x{B9}\x{B2}\x{B3}]|CONIN\$|CONOUT\$)[ ]*(\..*)?$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString name = QFileInfo(fileName).fileName();
+    return device.match(name).hasMatch();
+}
+
+/// One write of the whole text, as a short count counts as a failure.
+bool writeAll(HANDLE file, const QByteArray &bytes)
+{
+    DWORD written = 0;
+    return calls.writeFile(file, bytes.constData(), DWORD(bytes.size()), &written, nullptr) &&
+           written == DWORD(bytes.size());
+}
+
+ReplaceResult writeInPlace(const QString &fileName, const QByteArray &bytes)
+{
+    // The plain name: with "\\?\" the system would look for a file called NUL in the folder.
+    const std::wstring name = QDir::toNativeSeparators(fileName).toStdWString();
+    WinHandle file(::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid())
+        return ReplaceResult::CannotCreate;
+    const bool stored = writeAll(file.get(), bytes);
+    return file.close() && stored ? ReplaceResult::Stored : ReplaceResult::CannotWrite;
+}
+
+/// The new log under a free name beside the old one, complete and on the disk; empty when it
+/// could not be made, with `result` saying why.
+std::wstring writeBeside(const std::wstring &path, const QByteArray &bytes, ReplaceResult &result)
+{
+    const std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const std::wstring temporary =
+            folder + L"\\.tolvanic-" +
+            QString::number(QRandomGenerator::global()->generate(), 36).toStdWString();
+        WinHandle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.valid()) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+                continue;
+            result = ReplaceResult::CannotCreate;
+            return {};
+        }
+        // The name must not take a file whose data the disk never took: a failed flush is a
+        // failed write.
+        const bool written = writeAll(file.get(), bytes) && calls.flushFileBuffers(file.get());
+        if (!file.close() || !written) {
+            ::DeleteFileW(temporary.c_str());
+            result = ReplaceResult::CannotWrite;
+            return {};
+        }
+        return temporary;
+    }
+    result = ReplaceResult::CannotCreate;
+    return {};
+}
+
+} // namespace
+
+ReplaceResult replaceFileContents(const QString &fileName, const QByteArray &bytes)
+{
+    if (fileName.isEmpty())
+        return ReplaceResult::CannotCreate;
+    if (namesDevice(fileName))
+        return writeInPlace(fileName, bytes);
+
+    const std::wstring path = longPath(fileName);
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    bool exists = true;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // A missing folder, a name the file system refuses, a folder we may not list: nothing
+        // can be created there.
+        if (::GetLastError() != ERROR_FILE_NOT_FOUND)
+            return ReplaceResult::CannotCreate;
+        exists = false;
+    } else if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+        // Read-only is the user's word that the file stays as it is.
+        return ReplaceResult::CannotCreate;
+    }
+
+    ReplaceResult result = ReplaceResult::Stored;
+    const std::wstring temporary = writeBeside(path, bytes, result);
+    if (temporary.empty())
+        return result;
+
+    if (exists) {
+        // Keeps the old file's attributes, security and streams on the new contents.
+        if (calls.replaceFileW(path.c_str(), temporary.c_str(), nullptr,
+                               REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+            return ReplaceResult::Stored;
+        // The old one has gone and the new one still has its own name: give it the old name.
+        if (::GetLastError() != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+            ::DeleteFileW(temporary.c_str());
+            return ReplaceResult::CannotCreate;
+        }
+    }
+    // Not over a file that appeared meanwhile; on the disk before it returns.
+    if (calls.moveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
+        return ReplaceResult::Stored;
+    ::DeleteFileW(temporary.c_str());
+    return ReplaceResult::CannotCreate;
+}
+
+FileReplaceCalls &fileReplaceCalls()
+{
+    return calls;
+}
+
+const FileReplaceCalls &systemFileReplaceCalls()
+{
+    return systemCalls;
+}
+
+void ignoreFileSizeSignal()
+{
+    // Windows has no file size signal: a write past a quota fails and returns.
+}
