@@ -145,6 +145,28 @@ build_program() {
   cmake --build build-windows
 }
 
+# The DLLs a program of the build needs, beside its own: Qt's and the compiler's runtime.
+runtime_folders() {
+  echo "$(qt_prefix)/bin"
+  dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)"
+  dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)"
+}
+
+test_program() {
+  qt_source_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+  local folders
+  mapfile -t folders < <(runtime_folders)
+  (
+    source tests/ui/xvfb/session.sh
+    source tests/windows/session.sh
+    trap 'wine_stop; xvfb_stop' EXIT
+    xvfb_start
+    wine_start "${folders[@]}"
+    # Each Qt Test case runs under Wine through the build's emulator; several at once.
+    ctest --test-dir build-windows --output-on-failure -j "$(nproc)"
+  )
+}
+
 stages=("$@")
 ((${#stages[@]})) || stages=(setup qt build test package)
 for stage in "${stages[@]}"; do
@@ -152,6 +174,7 @@ for stage in "${stages[@]}"; do
     setup) setup ;;
     qt) build_qt ;;
     build) build_program ;;
+    test) test_program ;;
     *) echo "unknown stage: $stage" >&2; exit 2 ;;
   esac
 done
