@@ -108,10 +108,10 @@ private Q_SLOTS:
         const QRegularExpressionMatch total =
             QRegularExpression(QStringLiteral(R"(MemTotal:\s+(\d+) kB)")).match(meminfo);
         QVERIFY2(total.hasMatch(), qPrintable(meminfo.left(200)));
-        // Wine counts whole 4 kB pages.
+        // Wine rounds the kernel's figure down, to a multiple of 64 kB here.
         const quint64 kilobytes = SystemInfo::totalPhysicalMemory() / 1024;
         const quint64 kernel = total.captured(1).toULongLong();
-        QVERIFY2(kilobytes <= kernel && kernel - kilobytes < 4,
+        QVERIFY2(kilobytes <= kernel && kernel - kilobytes < 64,
                  qPrintable(QString::number(kilobytes) + QStringLiteral(" kB of ") +
                             QString::number(kernel)));
     }
