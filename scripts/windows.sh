@@ -2,7 +2,7 @@
 # The Windows build on Debian: installs what is missing, builds Qt for Windows once per
 # machine, cross-builds the program and its tests into build-windows/, runs the tests under
 # Wine and makes the installer and the zip in build-windows/package/. Exits non-zero on any
-# failure. `scripts/windows.sh STAGE…` runs only the stages named (setup qt build test package).
+# failure. `scripts/windows.sh STAGE…` runs only the stages named (setup qt build package test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -162,18 +162,20 @@ test_program() {
     trap 'wine_stop; xvfb_stop' EXIT
     xvfb_start
     wine_start "${folders[@]}"
-    # Each Qt Test case runs under Wine through the build's emulator; several at once.
+    # Each Qt Test case runs under Wine through the build's emulator, several at once; the
+    # checks of the packages make prefixes of their own.
     ctest --test-dir build-windows --output-on-failure -j "$(nproc)"
   )
 }
 
 stages=("$@")
-((${#stages[@]})) || stages=(setup qt build test package)
+((${#stages[@]})) || stages=(setup qt build package test)
 for stage in "${stages[@]}"; do
   case $stage in
     setup) setup ;;
     qt) build_qt ;;
     build) build_program ;;
+    package) cmake --build build-windows --target windows_package ;;
     test) test_program ;;
     *) echo "unknown stage: $stage" >&2; exit 2 ;;
   esac

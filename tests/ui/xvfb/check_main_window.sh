@@ -43,22 +43,6 @@ check "window is 302 wide (was $width)" test "$width" -eq 302
 top=$((height - 164))
 check "menu bar above a 164-pixel client area (menu bar $top)" test "$top" -gt 10
 
-check_log() {
-  local file=$1 rule='-========================================-' stamp
-  stamp='Date: [0-9]{1,2}/[0-9]{1,2}/[0-9]{2} Time: [0-9]{1,2}:[0-9]{2}:[0-9]{2} (AM|PM)'
-  mapfile -t lines < <(sed 's/\r$//' "$file")
-  [ "$(tail -c 2 "$file" | od -An -tx1 | tr -d ' ')" = 0d0a ] || { echo "  no CR LF at the end"; return 1; }
-  [ "$(grep -c $'\r$' "$file")" -eq 11 ] && [ "${#lines[@]}" -eq 11 ] || { echo "  not 11 CR LF lines"; return 1; }
-  [ "${lines[0]}" = "$rule" ] && [ "${lines[3]}" = "$rule" ] && [ "${lines[7]}" = "$rule" ] &&
-    [ "${lines[1]}" = '-====== Tolvanic Stopwatch TimeLog ======-' ] &&
-    [[ ${lines[2]} =~ ^-======\ .+\ ======-$ ]] &&
-    [ "${lines[4]}" = 'Project Name: My Contract Project' ] &&
-    [[ ${lines[5]} =~ ^Started:\ $stamp$ ]] && [[ ${lines[6]} =~ ^Ended:\ $stamp$ ]] &&
-    [[ ${lines[8]} =~ ^Total\ Time\ \(hh:mm:ss\)\ Elapsed:\ [0-9]{2}:[0-9]{2}:[0-9]{2}$ ]] &&
-    [ "${lines[9]}" = 'Comment: ei.: working on the weekend ...' ] &&
-    [ "${lines[10]}" = '-============== End of Log ==============-' ] || { cat -A "$file"; return 1; }
-}
-
 # The rightmost x of ink in a W x H area at X, Y of window $1: pixels darker (dark) or
 # lighter (light) than mid grey. -1 when there are none.
 ink_right() {

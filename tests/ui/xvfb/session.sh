@@ -126,6 +126,24 @@ wait_for_text() {
   return 1
 }
 
+# Whether file $1 is the eleven-line report, every line ending in CR LF, with stamps in the
+# US short date: two-digit years, or as many digits as $2 says (Windows' own US date has four).
+check_log() {
+  local file=$1 year=${2:-2} rule='-========================================-' stamp
+  stamp="Date: [0-9]{1,2}/[0-9]{1,2}/[0-9]{$year} Time: [0-9]{1,2}:[0-9]{2}:[0-9]{2} (AM|PM)"
+  mapfile -t lines < <(sed 's/\r$//' "$file")
+  [ "$(tail -c 2 "$file" | od -An -tx1 | tr -d ' ')" = 0d0a ] || { echo "  no CR LF at the end"; return 1; }
+  [ "$(grep -c $'\r$' "$file")" -eq 11 ] && [ "${#lines[@]}" -eq 11 ] || { echo "  not 11 CR LF lines"; return 1; }
+  [ "${lines[0]}" = "$rule" ] && [ "${lines[3]}" = "$rule" ] && [ "${lines[7]}" = "$rule" ] &&
+    [ "${lines[1]}" = '-====== Tolvanic Stopwatch TimeLog ======-' ] &&
+    [[ ${lines[2]} =~ ^-======\ .+\ ======-$ ]] &&
+    [ "${lines[4]}" = 'Project Name: My Contract Project' ] &&
+    [[ ${lines[5]} =~ ^Started:\ $stamp$ ]] && [[ ${lines[6]} =~ ^Ended:\ $stamp$ ]] &&
+    [[ ${lines[8]} =~ ^Total\ Time\ \(hh:mm:ss\)\ Elapsed:\ [0-9]{2}:[0-9]{2}:[0-9]{2}$ ]] &&
+    [ "${lines[9]}" = 'Comment: ei.: working on the weekend ...' ] &&
+    [ "${lines[10]}" = '-============== End of Log ==============-' ] || { cat -A "$file"; return 1; }
+}
+
 # The colour of one pixel of a window as "r,g,b" (0-255).
 pixel() {
   local id=$1 x=$2 y=$3
