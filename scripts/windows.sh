@@ -9,11 +9,12 @@ source_dir=$PWD
 
 packages=(
   cmake ninja-build qt6-base-dev qt6-base-dev-tools  # the host's Qt gives moc, rcc and uic
+  libx11-dev libqt6svg6               # the host build of the icon tool, which draws the SVG
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   dpkg-dev perl python3               # fetching and unpacking Qt's source, and its build
   wine64 xvfb openbox x11-utils xdotool imagemagick  # the tests under Wine on a private X server
-  fonts-liberation2 fonts-crosextra-carlito fonts-dejavu-core  # faces mapped in the Wine prefix
-  nsis zip unzip                      # the installer and the zip
+  fonts-liberation2 fonts-crosextra-carlito  # the faces the windows use, and Wine's dialog font
+  nsis                                # the installer; CMake packs the zip
 )
 
 setup() {
