@@ -14,6 +14,7 @@
 #include <QBitmap>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
@@ -29,6 +30,9 @@
 #include <QStyleOptionGroupBox>
 #include <QValidator>
 #include <QtWidgets/qdrawutil.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -68,25 +72,58 @@ Widget *control(const char *name, QWidget *parent, const QRect &bounds, const ch
     return widget;
 }
 
-/// Keeps a one-line field on one line, as the log needs: a pasted or dropped line break, and a
-/// run of them such as CR LF, becomes one blank, so nothing of the pasted text is lost.
-class OneLineValidator : public QValidator
+/// Whether a character ends a line for some reader of a text.
+bool isLineBreak(QChar c)
+{
+    static const QString breaks = QStringLiteral("\r\n\v\f\u0085\u2028\u2029");
+    return breaks.contains(c);
+}
+
+/// Keeps a text of the log on its one line: every control character but the tab, and every
+/// line or paragraph separator, becomes a blank, a run of them such as CR LF one blank, so that
+/// no reader of the log sees more than its eleven lines and nothing of a paste is lost.
+class LogLineValidator : public QValidator
 {
 public:
     using QValidator::QValidator;
 
     State validate(QString &input, int &pos) const override
     {
-        static const QRegularExpression breaks(
-            QStringLiteral("[\\r\\n\\v\\f\\x{85}\\x{2028}\\x{2029}]+"));
-        if (input.contains(breaks)) {
+        static const QRegularExpression controls(
+            QStringLiteral("[\\x{0}-\\x{8}\\x{a}-\\x{1f}\\x{7f}-\\x{9f}\\x{2028}\\x{2029}]+"));
+        if (input.contains(controls)) {
             const qsizetype before =
-                QString(input.left(pos)).replace(breaks, QStringLiteral(" ")).size();
-            input.replace(breaks, QStringLiteral(" "));
+                QString(input.left(pos)).replace(controls, QStringLiteral(" ")).size();
+            input.replace(controls, QStringLiteral(" "));
             pos = int(qMin(before, input.size()));
         }
         return Acceptable;
     }
+};
+
+/// Takes a file name as it is given, but for the line break that ends a name copied from a
+/// terminal: breaks right before the caret go, since typing puts in none and a paste or a drop
+/// leaves the caret right after what it put in. The name the chooser returned stays whole.
+class FileNameValidator : public QValidator
+{
+public:
+    FileNameValidator(const QString &chosen, QObject *parent) : QValidator(parent), m_chosen(chosen)
+    {}
+
+    State validate(QString &input, int &pos) const override
+    {
+        if (input == m_chosen)
+            return Acceptable;
+        qsizetype start = pos;
+        while (start > 0 && isLineBreak(input.at(start - 1)))
+            --start;
+        input.remove(start, pos - start);
+        pos = int(start);
+        return Acceptable;
+    }
+
+private:
+    const QString &m_chosen;
 };
 
 /// A glyph is drawn on a background colour, the colour of its bottom-left pixel, which the
@@ -127,6 +164,17 @@ bool askSaveBeforeExit()
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == QMessageBox::Yes;
+}
+
+/// Where the chooser opens: the process's current folder, or the home folder when that is gone
+/// or its path does not name it (a name that is not text in the locale's encoding). Never empty,
+/// which would leave the file dialog in a folder of its own choosing.
+QString browseFolder()
+{
+    const QString current = QDir::currentPath();
+    if (!current.isEmpty() && QFileInfo(current).isDir())
+        return current;
+    return QDir::homePath();
 }
 
 /// Group frames as the layout was drawn for: the caption sits on the frame's top line, which runs
@@ -234,9 +282,13 @@ void TfrmSaveOptions::createControls()
     QWidget::setTabOrder(txtprojectname, txtcomment);
     QWidget::setTabOrder(txtcomment, BitBtn1);
 
-    auto *oneLine = new OneLineValidator(this);
+    txtfilename->setValidator(new FileNameValidator(m_chosenName, this));
+    auto *logLine = new LogLineValidator(this);
+    txtprojectname->setValidator(logLine);
+    txtcomment->setValidator(logLine);
+    // What is pasted is taken whole: QLineEdit would cut it at 32,767 characters.
     for (QLineEdit *field : {txtfilename, txtprojectname, txtcomment})
-        field->setValidator(oneLine);
+        field->setMaxLength(std::numeric_limits<int>::max());
     // What the three dots stand for, to a screen reader.
     Button1->setAccessibleName(QStringLiteral("Browse"));
 
@@ -309,19 +361,26 @@ void TfrmSaveOptions::Button1Click()
     // Made on the first browse: a file dialog is costly, and most logs are saved without one.
     if (!OpenDialog1)
         createOpenDialog();
-    OpenDialog1->setDirectory(QDir::currentPath());
+    OpenDialog1->setDirectory(browseFolder());
     OpenDialog1->selectFile(QStringLiteral("000") +
                             QString::number(Unit1::stopwatch().savedLogCount()) +
                             QStringLiteral(".txt"));
     const QString chosen = fileDialogRunner()(*OpenDialog1);
-    if (!chosen.isEmpty())
-        txtfilename->setText(QDir::toNativeSeparators(chosen));
+    if (!chosen.isEmpty()) {
+        m_chosenName = QDir::toNativeSeparators(chosen);
+        txtfilename->setText(m_chosenName);
+    }
 }
 
 void TfrmSaveOptions::BitBtn1Click()
 {
     TimeLogRecord record;
     record.fileName = txtfilename->text();
+    // A line break inside a name that was not chosen came with a paste: two lines rather than
+    // one name, and the name they make could be an unrelated file's.
+    if (record.fileName != m_chosenName &&
+        std::any_of(record.fileName.cbegin(), record.fileName.cend(), isLineBreak))
+        throw cannotCreateFile(record.fileName);
     record.projectName = txtprojectname->text();
     record.startLine = m_startLine;
     record.endLine = m_endLine;

@@ -56,6 +56,8 @@ private:
     void showStamp(QLabel *label, const QString &line);
 
     bool m_placed = false;
+    // The last name the chooser returned, which the file name field takes exactly as it is.
+    QString m_chosenName;
     // The stamp lines whole, as the log takes them; a label may show one shortened.
     QString m_startLine;
     QString m_endLine;

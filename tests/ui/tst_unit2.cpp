@@ -24,11 +24,16 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -563,6 +568,60 @@ private Q_SLOTS:
         QCOMPARE(directory, QDir(folder->path()).canonicalPath());
     }
 
+    void browseStartsInTheCurrentFolder_data()
+    {
+        QTest::addColumn<QByteArray>("current"); // made in the folder; empty: the folder itself
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<bool>("inHome");
+
+        QTest::newRow("the current folder") << QByteArray() << false << false;
+        QTest::newRow("a current folder that was removed: home")
+            << QByteArray("gone") << true << true;
+        QTest::newRow("a current folder whose name is not text: home")
+            << QByteArray("not \xff text") << false << true;
+    }
+
+    void browseStartsInTheCurrentFolder()
+    {
+        QFETCH(QByteArray, current);
+        QFETCH(bool, removed);
+        QFETCH(bool, inHome);
+
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QByteArray previousHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", previousHome);
+            QDir::setCurrent(folder->path());
+        });
+        // Raw bytes: a name that is not text cannot be made from a QString.
+        const QByteArray made = QFile::encodeName(folder->path()) + '/' + current;
+        if (!current.isEmpty()) {
+            QCOMPARE(::mkdir(made.constData(), 0700), 0);
+            QCOMPARE(::chdir(made.constData()), 0);
+        }
+        const auto unmake = qScopeGuard([&] {
+            if (!current.isEmpty() && !removed)
+                ::rmdir(made.constData());
+        });
+        if (removed)
+            QCOMPARE(::rmdir(made.constData()), 0);
+
+        QString directory;
+        QString proposed;
+        fileDialogRunner() = [&](QFileDialog &dialog) {
+            directory = dialog.directory().absolutePath();
+            proposed = dialog.selectedFiles().value(0);
+            return QString();
+        };
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        QVERIFY(runModal(dialog, [&] { QTest::mouseClick(dialog->Button1, Qt::LeftButton); }));
+        const QString expected = inHome ? home.path() : folder->path();
+        QCOMPARE(directory, expected);
+        QCOMPARE(proposed, expected + QStringLiteral("/0000.txt"));
+    }
+
     void browseAnswer_data()
     {
         QTest::addColumn<QString>("answer"); // empty: cancelled
@@ -778,13 +837,61 @@ private Q_SLOTS:
         QCOMPARE(error.labelFormat, Qt::PlainText);
     }
 
-    void pastedLineBreaksBecomeBlanks_data()
+    void errorBoxFitsTheScreen()
+    {
+        // One word longer than the screen is wide: it can only wrap within itself.
+        const QString name = inFolder(
+            QStringLiteral("missing/") + QStringLiteral("verylongfoldername").repeated(12) +
+            QLatin1Char('/') + QString(60, QLatin1Char('x')) + QStringLiteral(".txt"));
+        TForm1 form; // the box's owner, framed as the box will be
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        MessageBoxSeen error;
+        QRect frame, available, label;
+        qreal textWidth = -1;
+        int textHeight = -1;
+        std::shared_ptr<bool> came;
+        QVERIFY(runModal(dialog, [&] {
+            QApplication::clipboard()->setText(name);
+            QTest::keySequence(dialog->txtfilename, QKeySequence::Paste);
+            came = answerMessageBox(pending.get(), error, [&](QMessageBox &box) {
+                QVERIFY(QTest::qWaitForWindowExposed(&box));
+                frame = box.frameGeometry();
+                available = box.screen()->availableGeometry();
+                const auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+                QVERIFY(text);
+                label = text->contentsRect();
+                textHeight = text->heightForWidth(label.width());
+                // What the label lays out: the widest line must stand within it.
+                if (const auto *document = text->findChild<QTextDocument *>())
+                    textWidth = document->idealWidth();
+                box.button(QMessageBox::Ok)->click();
+            });
+            QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+            QVERIFY(*came);
+        }));
+        QCOMPARE(error.labelText, QStringLiteral("Cannot create file ") + name + QLatin1Char('.'));
+        QVERIFY2(frame.width() <= available.width(),
+                 qPrintable(QStringLiteral("box %1 wide on a screen of %2")
+                                .arg(frame.width())
+                                .arg(available.width())));
+        QVERIFY2(available.contains(frame), "the box stands out of the screen");
+        QVERIFY2(textWidth >= 0, "the label lays out no text document");
+        QVERIFY2(
+            textWidth <= label.width(),
+            qPrintable(
+                QStringLiteral("text %1 wide in a label of %2").arg(textWidth).arg(label.width())));
+        QVERIFY(textHeight <= label.height());
+    }
+
+    void pastedControlCharactersBecomeBlanks_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("kept");
 
-        for (const char *field : {"txtfilename", "txtprojectname", "txtcomment"}) {
+        for (const char *field : {"txtprojectname", "txtcomment"}) {
             const QString name = QString::fromLatin1(field);
             QTest::addRow("%s, CR LF", field)
                 << name << QStringLiteral("Line1\r\nLine2") << QStringLiteral("Line1 Line2");
@@ -794,16 +901,40 @@ private Q_SLOTS:
                 << name << QStringLiteral("x\r\n\r\ny\n") << QStringLiteral("x y ");
             QTest::addRow("%s, Unicode line separator", field)
                 << name << QStringLiteral("x\u2028y") << QStringLiteral("x y");
+            // What other readers take for line ends, or for no text at all.
+            const struct
+            {
+                const char *what;
+                char16_t code;
+            } controls[] = {{"NUL", 0x0},
+                            {"SOH", 0x1},
+                            {"file separator", 0x1c},
+                            {"group separator", 0x1d},
+                            {"record separator", 0x1e},
+                            {"unit separator", 0x1f},
+                            {"DEL", 0x7f},
+                            {"C1 PAD", 0x80},
+                            {"next line", 0x85},
+                            {"C1 APC", 0x9f},
+                            {"paragraph separator", 0x2029}};
+            for (const auto &control : controls) {
+                QTest::addRow("%s, %s", field, control.what)
+                    << name << QStringLiteral("a") + QChar(control.code) + QStringLiteral("b")
+                    << QStringLiteral("a b");
+            }
+            QTest::addRow("%s, a tab stays", field)
+                << name << QStringLiteral("a\tb") << QStringLiteral("a\tb");
         }
     }
 
-    void pastedLineBreaksBecomeBlanks()
+    void pastedControlCharactersBecomeBlanks()
     {
         QFETCH(QString, field);
         QFETCH(QString, pasted);
         QFETCH(QString, kept);
 
         QApplication::clipboard()->setText(pasted);
+        QCOMPARE(QApplication::clipboard()->text(), pasted);
         TfrmSaveOptions *dialog = Unit2::createSaveOptions();
         auto *edit = dialog->findChild<QLineEdit *>(field);
         QVERIFY(edit);
@@ -821,8 +952,7 @@ private Q_SLOTS:
         QCOMPARE(shown, kept);
         QVERIFY(saved);
 
-        const QByteArray log = readAll(
-            inFolder(field == QLatin1String("txtfilename") ? kept : QStringLiteral("pasted.txt")));
+        const QByteArray log = readAll(inFolder(QStringLiteral("pasted.txt")));
         // Eleven CR LF lines and no other line end anywhere.
         QCOMPARE(log.count("\r\n"), 11);
         QCOMPARE(log.count('\n'), 11);
@@ -832,6 +962,117 @@ private Q_SLOTS:
             QCOMPARE(lines.at(4), "Project Name: " + kept.toUtf8() + '\r');
         if (field == QLatin1String("txtcomment"))
             QCOMPARE(lines.at(9), "Comment: " + kept.toUtf8() + '\r');
+    }
+
+    void fileNameIsTheNameGiven_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("chosen");  // in the folder, when the name is chosen
+        QTest::addColumn<QString>("shown");   // the field's text, {folder} for the folder
+        QTest::addColumn<QString>("written"); // the file in the folder; empty: refused
+
+        QTest::newRow("a pasted name's final LF is dropped") << "pasted.txt\n"
+                                                             << QString() << "pasted.txt"
+                                                             << "pasted.txt";
+        QTest::newRow("a pasted name's final CR LF is dropped") << "pasted.txt\r\n"
+                                                                << QString() << "pasted.txt"
+                                                                << "pasted.txt";
+        QTest::newRow("a pasted name with a break inside is refused")
+            << "two\nlines.txt" << QString() << "two\nlines.txt" << QString();
+        QTest::newRow("a pasted name with a break inside and at the end: the end goes")
+            << "two\nlines.txt\n"
+            << QString() << "two\nlines.txt" << QString();
+        QTest::newRow("a chosen name with a break inside is written as chosen")
+            << QString() << "two\nlines.txt"
+            << "{folder}/two\nlines.txt"
+            << "two\nlines.txt";
+        QTest::newRow("a chosen name ending in a break is written as chosen")
+            << QString() << "ends.txt\n"
+            << "{folder}/ends.txt\n"
+            << "ends.txt\n";
+    }
+
+    void fileNameIsTheNameGiven()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, chosen);
+        QFETCH(QString, shown);
+        QFETCH(QString, written);
+        shown.replace(QStringLiteral("{folder}"), folder->path());
+
+        fileDialogRunner() = [&](QFileDialog &) { return inFolder(chosen); };
+        QApplication::clipboard()->setText(pasted);
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        QString inField;
+        bool closed = false;
+        MessageBoxSeen error;
+        std::shared_ptr<bool> refused;
+        QVERIFY(runModal(dialog, [&] {
+            if (chosen.isEmpty())
+                QTest::keySequence(dialog->txtfilename, QKeySequence::Paste);
+            else
+                QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+            inField = dialog->txtfilename->text();
+            QVERIFY(dialog->BitBtn1->isEnabled());
+            if (written.isEmpty())
+                refused = answerMessageBox(pending.get(), error, clicking(QMessageBox::Ok));
+            QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+            closed = !dialog->isVisible();
+        }));
+        QCOMPARE(inField, shown);
+        if (written.isEmpty()) {
+            QVERIFY(refused && *refused);
+            QCOMPARE(error.text, QStringLiteral("Cannot create file ") + shown + QLatin1Char('.'));
+            QVERIFY(!closed);
+            QVERIFY(filesInFolder().isEmpty());
+        } else {
+            QVERIFY(closed);
+            QCOMPARE(filesInFolder(), QStringList{written});
+        }
+    }
+
+    void pastedTextIsTakenWhole_data()
+    {
+        QTest::addColumn<QString>("field");
+        for (const char *field : {"txtfilename", "txtprojectname", "txtcomment"})
+            QTest::newRow(field) << QString::fromLatin1(field);
+    }
+
+    void pastedTextIsTakenWhole()
+    {
+        QFETCH(QString, field);
+
+        // Longer than a QLineEdit takes by default.
+        QString pasted;
+        for (int i = 0; pasted.size() < 40000; ++i)
+            pasted += QString::number(i) + QLatin1Char(' ');
+        QApplication::clipboard()->setText(pasted);
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        auto *edit = dialog->findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        const bool inTheLog = edit != dialog->txtfilename;
+        QString shown;
+        bool saved = false;
+        QVERIFY(runModal(dialog, [&] {
+            type(QStringLiteral("whole.txt"));
+            QVERIFY(tabTo(edit));
+            edit->selectAll();
+            QTest::keySequence(edit, QKeySequence::Paste);
+            shown = edit->text();
+            if (inTheLog) {
+                press(Qt::Key_Return);
+                saved = !dialog->isVisible();
+            }
+        }));
+        QCOMPARE(shown.size(), pasted.size());
+        QCOMPARE(shown, pasted);
+        if (!inTheLog)
+            return;
+        QVERIFY(saved);
+        const QList<QByteArray> lines = readAll(inFolder(QStringLiteral("whole.txt"))).split('\n');
+        QCOMPARE(lines.size(), 12);
+        const QByteArray line = edit == dialog->txtprojectname ? lines.at(4) : lines.at(9);
+        QVERIFY(line.endsWith(QByteArray(pasted.toUtf8() + '\r')));
     }
 
     void saveLogStartsFromTheDefaults()
