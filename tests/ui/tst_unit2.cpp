@@ -28,7 +28,6 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 
@@ -843,14 +842,9 @@ private Q_SLOTS:
         const QString name = inFolder(
             QStringLiteral("missing/") + QStringLiteral("verylongfoldername").repeated(12) +
             QLatin1Char('/') + QString(60, QLatin1Char('x')) + QStringLiteral(".txt"));
-        TForm1 form; // the box's owner, framed as the box will be
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
         TfrmSaveOptions *dialog = Unit2::createSaveOptions();
         MessageBoxSeen error;
-        QRect frame, available, label;
-        qreal textWidth = -1;
-        int textHeight = -1;
+        QRect frame, available, label, needed;
         std::shared_ptr<bool> came;
         QVERIFY(runModal(dialog, [&] {
             QApplication::clipboard()->setText(name);
@@ -862,27 +856,27 @@ private Q_SLOTS:
                 const auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
                 QVERIFY(text);
                 label = text->contentsRect();
-                textHeight = text->heightForWidth(label.width());
-                // What the label lays out: the widest line must stand within it.
-                if (const auto *document = text->findChild<QTextDocument *>())
-                    textWidth = document->idealWidth();
+                // Where the label draws its text, wrapped as it wraps it.
+                needed = text->fontMetrics().boundingRect(label, Qt::TextWordWrap, text->text());
                 box.button(QMessageBox::Ok)->click();
             });
             QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
             QVERIFY(*came);
         }));
-        QCOMPARE(error.labelText, QStringLiteral("Cannot create file ") + name + QLatin1Char('.'));
+        // Shown whole, with places to break that nobody sees.
+        QCOMPARE(error.labelText.remove(QChar(0x200B)),
+                 QStringLiteral("Cannot create file ") + name + QLatin1Char('.'));
         QVERIFY2(frame.width() <= available.width(),
                  qPrintable(QStringLiteral("box %1 wide on a screen of %2")
                                 .arg(frame.width())
                                 .arg(available.width())));
         QVERIFY2(available.contains(frame), "the box stands out of the screen");
-        QVERIFY2(textWidth >= 0, "the label lays out no text document");
-        QVERIFY2(
-            textWidth <= label.width(),
-            qPrintable(
-                QStringLiteral("text %1 wide in a label of %2").arg(textWidth).arg(label.width())));
-        QVERIFY(textHeight <= label.height());
+        QVERIFY2(label.contains(needed),
+                 qPrintable(QStringLiteral("text needs %1 x %2 in a label of %3 x %4")
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(label.width())
+                                .arg(label.height())));
     }
 
     void pastedControlCharactersBecomeBlanks_data()
