@@ -4,6 +4,7 @@
 #include "ErrorBox.h"
 #include "FileDialogSeam.h"
 #include "Fonts.h"
+#include "LostWindow.h"
 #include "Stopwatch.h"
 #include "TimeLogWriter.h"
 // The dialog reads the count and counts its logs on the one stopwatch, which the main window's
@@ -255,6 +256,7 @@ TfrmSaveOptions::TfrmSaveOptions(QWidget *parent)
     setFont(sansSerifFont(11));
 
     createControls();
+    LostWindow::endWhenDestroyed(*this);
 }
 
 void TfrmSaveOptions::createControls()
