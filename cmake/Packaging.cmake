@@ -2,7 +2,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${TOLVANIC_EXECUTABLE})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR Tolvanic)
+set(CPACK_PACKAGE_VENDOR ${TOLVANIC_VENDOR})
 set(CPACK_PACKAGE_CONTACT "Tolvanic Stopwatch developers <stopwatch@tolvanic.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop stopwatch for keeping track of working time")
 # The extended description, in lines under 80 columns as Debian asks; CPack indents them and

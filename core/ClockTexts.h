@@ -17,15 +17,16 @@ public:
     /// Reads the settings from `source` at once and again at every reloadSettings().
     ClockTexts(const Clock &clock, SettingsSource source);
 
-    /// Called when the system announces that its regional settings changed.
+    /// Reads the settings again; called on the platform's notice that they changed.
     void reloadSettings();
     const RegionalSettings &settings() const { return m_settings; }
 
-    /// "Date: " date " Time: " time, read from the clock now (the date first).
+    /// "Date: " date " Time: " time, both from one reading of the clock.
     QString MakeStamp() const;
     /// Today's weekday from the fixed English table.
     QString weekdayNameOfToday() const;
-    /// `dayName` (the start-up day, not today's), ": ", today's date, " ", the time now.
+    /// `dayName` (the start-up day, not today's), ": ", today's date, " ", the time now, both
+    /// from one reading of the clock.
     QString ClockCaption(const QString &dayName) const;
 
     QString dateText(const QDate &date) const;

@@ -12,62 +12,57 @@ struct FormatField
     QChar letter;
 };
 
-/// The fields of a format in order, and the position of the first non-field character after
-/// each; quoted literals are skipped.
-class FormatScan
+/// Calls `visit(position, character)` for each character of `format` from `from` on that stands
+/// outside quoted literals, the quotes themselves left out, until `visit` returns true.
+template <typename Visit> void scanUnquoted(const QString &format, int from, Visit visit)
 {
-public:
-    explicit FormatScan(const QString &format) : m_format(format) {}
-
-    std::optional<FormatField> firstField(QStringView letters) const
-    {
-        bool quoted = false;
-        for (int i = 0; i < m_format.size(); ++i) {
-            const QChar c = m_format.at(i);
-            if (c == QLatin1Char('\'')) {
-                quoted = !quoted;
-                continue;
-            }
-            if (quoted || !letters.contains(c))
-                continue;
-            int end = i;
-            while (end < m_format.size() && m_format.at(end) == c)
-                ++end;
-            return FormatField{i, end - i, c};
+    bool quoted = false;
+    for (int i = 0; i < format.size(); ++i) {
+        if (format.at(i) == QLatin1Char('\'')) {
+            quoted = !quoted;
+            continue;
         }
-        return std::nullopt;
+        if (!quoted && i >= from && visit(i, format.at(i)))
+            return;
     }
+}
 
-    /// The first character from `from` on that is neither a letter nor inside quotes.
-    /// Invisible direction marks (as in Arabic formats) separate nothing.
-    std::optional<QChar> firstSeparator(int from = 0) const
-    {
-        bool quoted = false;
-        for (int i = from; i < m_format.size(); ++i) {
-            const QChar c = m_format.at(i);
-            if (c == QLatin1Char('\'')) {
-                quoted = !quoted;
-                continue;
-            }
-            if (!quoted && !c.isLetter() && c.category() != QChar::Other_Format)
-                return c;
-        }
-        return std::nullopt;
-    }
+std::optional<FormatField> firstField(const QString &format, QStringView letters)
+{
+    std::optional<FormatField> field;
+    scanUnquoted(format, 0, [&](int i, QChar c) {
+        if (!letters.contains(c))
+            return false;
+        int end = i;
+        while (end < format.size() && format.at(end) == c)
+            ++end;
+        field = FormatField{i, end - i, c};
+        return true;
+    });
+    return field;
+}
 
-private:
-    QString m_format;
-};
+/// The first character from `from` on that is neither a letter nor inside quotes. Invisible
+/// direction marks (as in Arabic formats) separate nothing.
+std::optional<QChar> firstSeparator(const QString &format, int from = 0)
+{
+    std::optional<QChar> separator;
+    scanUnquoted(format, from, [&](int, QChar c) {
+        if (c.isLetter() || c.category() == QChar::Other_Format)
+            return false;
+        separator = c;
+        return true;
+    });
+    return separator;
+}
 
 QString replacedOutsideQuotes(QString format, QChar from, QChar to)
 {
-    bool quoted = false;
-    for (QChar &c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        else if (!quoted && c == from)
-            c = to;
-    }
+    scanUnquoted(format, 0, [&](int i, QChar c) {
+        if (c == from)
+            format[i] = to;
+        return false;
+    });
     return format;
 }
 
@@ -80,16 +75,20 @@ std::optional<QChar> singleChar(const QString &text)
 
 } // namespace
 
-RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
+RegionalSettings RegionalSettings::fromLocales(const QLocale &timeLocale,
+                                               const QLocale &numericLocale)
 {
     RegionalSettings settings;
-    if (locale.language() == QLocale::C)
+    if (numericLocale.language() != QLocale::C) {
+        if (const auto group = singleChar(numericLocale.groupSeparator()))
+            settings.thousandsSeparator = *group;
+    }
+    if (timeLocale.language() == QLocale::C)
         return settings;
 
-    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+    const QString shortDate = timeLocale.dateFormat(QLocale::ShortFormat);
     if (!shortDate.isEmpty()) {
-        const FormatScan date(shortDate);
-        if (const auto separator = date.firstSeparator(); separator && !separator->isSpace()) {
+        if (const auto separator = firstSeparator(shortDate); separator && !separator->isSpace()) {
             settings.dateSeparator = *separator;
             settings.shortDatePicture =
                 replacedOutsideQuotes(shortDate, *separator, QLatin1Char('/'));
@@ -98,25 +97,23 @@ RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
         }
     }
 
-    const FormatScan time(locale.timeFormat(QLocale::LongFormat));
-    const auto hour = time.firstField(u"hH");
-    const auto designator = time.firstField(u"aA");
+    const QString time = timeLocale.timeFormat(QLocale::LongFormat);
+    const auto hour = firstField(time, u"hH");
+    const auto designator = firstField(time, u"aA");
     if (hour) {
         settings.hourLeadingZero = hour->length >= 2;
         // Qt's "h" is a 12-hour field only when the format shows AM/PM.
         settings.clock24Hour = hour->letter == QLatin1Char('H') || !designator;
         settings.designatorFirst = designator && designator->position < hour->position;
-        if (const auto separator = time.firstSeparator(hour->position + hour->length);
+        if (const auto separator = firstSeparator(time, hour->position + hour->length);
             separator && !separator->isSpace())
             settings.timeSeparator = *separator;
     }
 
-    if (!locale.amText().isEmpty())
-        settings.amText = locale.amText();
-    if (!locale.pmText().isEmpty())
-        settings.pmText = locale.pmText();
-    if (const auto group = singleChar(locale.groupSeparator()))
-        settings.thousandsSeparator = *group;
+    if (!timeLocale.amText().isEmpty())
+        settings.amText = timeLocale.amText();
+    if (!timeLocale.pmText().isEmpty())
+        settings.pmText = timeLocale.pmText();
     return settings;
 }
 

@@ -10,6 +10,6 @@ struct TimeLogRecord
     QString projectName;
     QString startLine;
     QString endLine;
-    QString title;
+    QString applicationTitle; // "Elapsed: " and the count when the log was saved
     QString comment;
 };

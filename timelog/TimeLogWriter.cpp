@@ -18,7 +18,7 @@ QByteArray timeLogText(const TimeLogRecord &record)
         record.startLine,
         record.endLine,
         rule,
-        QStringLiteral("Total Time (hh:mm:ss) ") + record.title,
+        QStringLiteral("Total Time (hh:mm:ss) ") + record.applicationTitle,
         QStringLiteral("Comment: ") + record.comment,
         QStringLiteral("-============== End of Log ==============-"),
     };

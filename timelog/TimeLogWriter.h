@@ -13,8 +13,8 @@ QByteArray timeLogText(const TimeLogRecord &record);
 AppError cannotCreateFile(const QString &fileName);
 
 /// Replaces record.fileName (absolute, or relative to the current directory) with the log.
-/// The replacement is atomic: on failure the old file stays as it was and no temporary remains.
-/// A device, FIFO or socket of that name is written in place (see ReplaceFileContents).
+/// The replacement is atomic: on failure the old file stays as it was. How each kind of file is
+/// treated is replaceFileContents's.
 /// Throws AppError("Cannot create file <name>") when the file cannot be opened for writing and
 /// AppError("Stream write error") when the contents cannot be stored in full.
 void WriteTimeLog(const TimeLogRecord &record);

@@ -6,8 +6,8 @@
 #include "Fonts.h"
 #include "NamedColours.h"
 #include "ProductInfo.h"
+#include "ShellOpen.h"
 
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QUrl>
@@ -78,7 +78,7 @@ QString memoryText(quint64 totalBytes, QChar thousandsSeparator)
 AboutServices AboutServices::fromSystem(QChar thousandsSeparator)
 {
     return {[] { return SystemInfo::osVersion(); }, &SystemInfo::totalPhysicalMemory,
-            &QDesktopServices::openUrl, thousandsSeparator};
+            &ShellOpen::openAddress, thousandsSeparator};
 }
 
 TAboutBox::TAboutBox(AboutServices services, QWidget *parent)

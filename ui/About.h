@@ -34,7 +34,8 @@ struct AboutServices
     /// window keeps up to date.
     QChar thousandsSeparator = QLatin1Char(',');
 
-    /// The running system: SystemInfo, the desktop's URL handler and the given separator.
+    /// The running system: its version and memory queries, the shell's open and the given
+    /// separator.
     static AboutServices fromSystem(QChar thousandsSeparator);
 };
 

@@ -86,6 +86,24 @@ void centreOnScreen(QWidget &window)
     }
 }
 
+void showMainWindow(QWidget &window, LaunchShow how)
+{
+    switch (how) {
+    case LaunchShow::Minimized:
+        // Minimized from the first moment: the taskbar shows the application title at once.
+        if (&window == storedMainWindow())
+            minimizedByUs() = true;
+        window.showMinimized();
+        return;
+    case LaunchShow::Maximized:
+        window.showMaximized();
+        return;
+    case LaunchShow::Normal:
+        window.show();
+        return;
+    }
+}
+
 void minimize()
 {
     QWidget *window = storedMainWindow();

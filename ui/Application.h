@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LaunchShow.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -29,6 +31,9 @@ void updateWindowTitle();
 /// frame is not known yet, so the client area is centred.
 void centreOnScreen(QWidget &window);
 
+/// Shows the main window for the first time as the program was asked to when it was started.
+void showMainWindow(QWidget &window, LaunchShow how);
+
 /// Minimizes the main window unless it is minimized already. The program then counts as
 /// minimized until the main window is next activated: Wayland never tells a client that it
 /// was minimized or restored, and Qt reports such a window as not minimized at once.
@@ -43,7 +48,7 @@ void activated();
 /// Qt's own choice. The X path comes first where a display offers it: on X a client learns
 /// that it was minimized, and its icon name is what the taskbar shows.
 QByteArray platformRequest(const QByteArray &chosen, const QByteArray &display);
-/// Applies PlatformRequest to this process; called before the application object exists.
+/// Applies platformRequest to this process; called before the application object exists.
 void choosePlatform();
 /// Ends the message loop; the program then exits.
 void terminate();

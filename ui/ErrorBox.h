@@ -15,8 +15,8 @@ void showErrorBox(const QString &message);
 /// Shows the message of an exception that our code raised.
 void showException(const std::exception &error);
 
-/// Runs `handler` and hands anything it throws to the error box, so that no exception ever
-/// crosses into Qt's event loop. Every handler that Qt calls runs inside it.
+/// Runs `handler` and shows whatever it throws in the error box: Qt's event loop cannot carry
+/// an exception. Every handler of ours that Qt calls is run through it.
 template <typename Handler> void guarded(Handler &&handler) noexcept
 {
     try {

@@ -6,7 +6,9 @@
 #include "ControlSurface.h"
 #include "ErrorBox.h"
 #include "Fonts.h"
+#include "LocaleSettings.h"
 #include "NamedColours.h"
+#include "SettingsNotice.h"
 #include "Unit2.h"
 
 #include <QCheckBox>
@@ -20,7 +22,7 @@ namespace Unit1 {
 
 ClockTexts::SettingsSource &settingsSource()
 {
-    static ClockTexts::SettingsSource source = &RegionalSettings::fromSystem;
+    static ClockTexts::SettingsSource source = &LocaleSettings::read;
     return source;
 }
 
@@ -100,6 +102,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     Application::setMainWindow(this);
+    // The settings are read again whenever the system says they changed.
+    SettingsNotice::watch(*this, [] { guarded([] { Unit1::clockTexts().reloadSettings(); }); });
     guarded([this] { FormCreate(); });
 }
 
@@ -395,11 +399,4 @@ void TForm1::showEvent(QShowEvent *event)
         Application::centreOnScreen(*this);
     }
     QMainWindow::showEvent(event);
-}
-
-bool TForm1::event(QEvent *event)
-{
-    if (event->type() == QEvent::LocaleChange)
-        guarded([] { Unit1::clockTexts().reloadSettings(); });
-    return QMainWindow::event(event);
 }

@@ -16,8 +16,8 @@ class QTimer;
 
 namespace Unit1 {
 
-/// Where the clock texts read the regional settings from, at start-up and at every change the
-/// system announces; the system's own until something else is put in.
+/// Where the clock texts read the regional settings from, at start-up and at every notice of a
+/// change (SettingsNotice); the system's own until something else is put in.
 ClockTexts::SettingsSource &settingsSource();
 /// The clock texts of this run: the system clock and the user's regional settings.
 ClockTexts &clockTexts();
@@ -81,7 +81,6 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     void createControls();

@@ -3,16 +3,15 @@
 #include "Application.h"
 #include "ErrorBox.h"
 #include "FileDialogSeam.h"
+#include "FileNameValidator.h"
 #include "Fonts.h"
+#include "GroupFrameStyle.h"
 #include "LostWindow.h"
+#include "OneLineValidator.h"
+#include "SaveGlyph.h"
 #include "Stopwatch.h"
 #include "TimeLogWriter.h"
-// The dialog reads the count and counts its logs on the one stopwatch, which the main window's
-// module keeps: the two windows share it by design.
-#include "Unit1.h"
 
-#include <QApplication>
-#include <QBitmap>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,15 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QStyleFactory>
-#include <QStyleOptionGroupBox>
-#include <QValidator>
-#include <QtWidgets/qdrawutil.h>
 
 #include <algorithm>
 #include <limits>
@@ -73,88 +65,6 @@ Widget *control(const char *name, QWidget *parent, const QRect &bounds, const ch
     return widget;
 }
 
-/// Whether a character ends a line for some reader of a text.
-bool isLineBreak(QChar c)
-{
-    static const QString breaks = QStringLiteral("\r\n\v\f\u0085\u2028\u2029");
-    return breaks.contains(c);
-}
-
-/// Keeps a text of the log on its one line: every control character but the tab, and every
-/// line or paragraph separator, becomes a blank, a run of them such as CR LF one blank, so that
-/// no reader of the log sees more than its eleven lines and nothing of a paste is lost.
-class LogLineValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-
-    State validate(QString &input, int &pos) const override
-    {
-        static const QRegularExpression controls(
-            QStringLiteral("[\\x{0}-\\x{8}\\x{a}-\\x{1f}\\x{7f}-\\x{9f}\\x{2028}\\x{2029}]+"));
-        if (input.contains(controls)) {
-            const qsizetype before =
-                QString(input.left(pos)).replace(controls, QStringLiteral(" ")).size();
-            input.replace(controls, QStringLiteral(" "));
-            pos = int(qMin(before, input.size()));
-        }
-        return Acceptable;
-    }
-};
-
-/// Takes a file name as it is given, but for the line break that ends a name copied from a
-/// terminal: breaks right before the caret go, since typing puts in none and a paste or a drop
-/// leaves the caret right after what it put in. The name the chooser returned stays whole.
-class FileNameValidator : public QValidator
-{
-public:
-    FileNameValidator(const QString &chosen, QObject *parent) : QValidator(parent), m_chosen(chosen)
-    {}
-
-    State validate(QString &input, int &pos) const override
-    {
-        if (input == m_chosen)
-            return Acceptable;
-        qsizetype start = pos;
-        while (start > 0 && isLineBreak(input.at(start - 1)))
-            --start;
-        input.remove(start, pos - start);
-        pos = int(start);
-        return Acceptable;
-    }
-
-private:
-    const QString &m_chosen;
-};
-
-/// A glyph is drawn on a background colour, the colour of its bottom-left pixel, which the
-/// button shows through.
-QPixmap loadGlyph(const QString &path)
-{
-    QPixmap glyph(path);
-    if (glyph.isNull())
-        return glyph;
-    const QColor background = glyph.toImage().pixelColor(0, glyph.height() - 1);
-    // MaskInColor: the pixels of that colour become the transparent ones.
-    glyph.setMask(glyph.createMaskFromColor(background, Qt::MaskInColor));
-    return glyph;
-}
-
-/// One glyph for every dialog: the style caches what it draws of an icon under the icon's
-/// identity, so a glyph loaded per dialog would be drawn and kept anew each time.
-const QIcon &saveGlyph()
-{
-    // Never destroyed: pixmaps must not outlive the application object.
-    static const QIcon *const glyph = [] {
-        auto *icon = new QIcon;
-        icon->addPixmap(loadGlyph(QStringLiteral(":/glyphs/save-glyph.xpm")), QIcon::Normal);
-        icon->addPixmap(loadGlyph(QStringLiteral(":/glyphs/save-glyph-disabled.xpm")),
-                        QIcon::Disabled);
-        return icon;
-    }();
-    return *glyph;
-}
-
 /// True on Yes.
 bool askSaveBeforeExit()
 {
@@ -178,76 +88,12 @@ QString browseFolder()
     return QDir::homePath();
 }
 
-/// Group frames as the layout was drawn for: the caption sits on the frame's top line, which runs
-/// through the caption's middle, so the children at top 16 stand inside the frame. (Fusion puts
-/// the caption above the frame, whose top line then crosses the edits.)
-class GroupFrameStyle final : public QProxyStyle
-{
-public:
-    GroupFrameStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
-
-    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
-                         const QWidget *widget) const override
-    {
-        const auto *group = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
-        if (control != CC_GroupBox || !group)
-            return QProxyStyle::subControlRect(control, option, part, widget);
-        const QFontMetrics &metrics = group->fontMetrics;
-        const QRect frame = group->rect.adjusted(0, metrics.height() / 2, 0, 0);
-        switch (part) {
-        case SC_GroupBoxLabel:
-            return {CaptionLeft, 0, metrics.horizontalAdvance(group->text) + 2 * CaptionGap,
-                    metrics.height()};
-        case SC_GroupBoxFrame:
-            return frame;
-        case SC_GroupBoxContents:
-            return frame.adjusted(2, 2, -2, -2);
-        default:
-            return {};
-        }
-    }
-
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
-                            QPainter *painter, const QWidget *widget) const override
-    {
-        const auto *group = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
-        if (control != CC_GroupBox || !group) {
-            QProxyStyle::drawComplexControl(control, option, painter, widget);
-            return;
-        }
-        const QRect label = subControlRect(control, option, SC_GroupBoxLabel, widget);
-        painter->save();
-        // An etched rule, a shadow line inside a highlight line, broken where the caption is.
-        painter->setClipRegion(QRegion(group->rect) - label);
-        qDrawShadeRect(painter, subControlRect(control, option, SC_GroupBoxFrame, widget),
-                       group->palette, true, 1, 0);
-        painter->restore();
-        drawItemText(painter, label.adjusted(CaptionGap, 0, -CaptionGap, 0),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, group->palette,
-                     group->state & State_Enabled, group->text, QPalette::WindowText);
-    }
-
-private:
-    static constexpr int CaptionLeft = 6;
-    static constexpr int CaptionGap = 2;
-};
-
-/// One style for every group of every dialog; the application deletes it.
-QStyle *groupFrameStyle()
-{
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new GroupFrameStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
-
 } // namespace
 
-TfrmSaveOptions::TfrmSaveOptions(QWidget *parent)
+TfrmSaveOptions::TfrmSaveOptions(Stopwatch &stopwatch, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_stopwatch(&stopwatch)
 {
     setObjectName(QStringLiteral("frmSaveOptions"));
     setWindowTitle(QStringLiteral("Save Options"));
@@ -256,7 +102,8 @@ TfrmSaveOptions::TfrmSaveOptions(QWidget *parent)
     setFont(sansSerifFont(11));
 
     createControls();
-    LostWindow::endWhenDestroyed(*this);
+    // A window that is gone can be neither seen nor answered: its modal show ends with it.
+    LostWindow::watch(*this, [this] { guarded([this] { reject(); }); });
 }
 
 void TfrmSaveOptions::createControls()
@@ -285,9 +132,9 @@ void TfrmSaveOptions::createControls()
     QWidget::setTabOrder(txtcomment, BitBtn1);
 
     txtfilename->setValidator(new FileNameValidator(m_chosenName, this));
-    auto *logLine = new LogLineValidator(this);
-    txtprojectname->setValidator(logLine);
-    txtcomment->setValidator(logLine);
+    auto *oneLine = new OneLineValidator(this);
+    txtprojectname->setValidator(oneLine);
+    txtcomment->setValidator(oneLine);
     // What is pasted is taken whole: QLineEdit would cut it at 32,767 characters.
     for (QLineEdit *field : {txtfilename, txtprojectname, txtcomment})
         field->setMaxLength(std::numeric_limits<int>::max());
@@ -364,8 +211,7 @@ void TfrmSaveOptions::Button1Click()
     if (!OpenDialog1)
         createOpenDialog();
     OpenDialog1->setDirectory(browseFolder());
-    OpenDialog1->selectFile(QStringLiteral("000") +
-                            QString::number(Unit1::stopwatch().savedLogCount()) +
+    OpenDialog1->selectFile(QStringLiteral("000") + QString::number(m_stopwatch->savedLogCount()) +
                             QStringLiteral(".txt"));
     const QString chosen = fileDialogRunner()(*OpenDialog1);
     if (!chosen.isEmpty()) {
@@ -386,11 +232,11 @@ void TfrmSaveOptions::BitBtn1Click()
     record.projectName = txtprojectname->text();
     record.startLine = m_startLine;
     record.endLine = m_endLine;
-    record.title = Application::title();
+    record.applicationTitle = Application::title();
     record.comment = txtcomment->text();
     // On failure the guard shows the error and the dialog stays as it is, for another try.
     WriteTimeLog(record);
-    Unit1::stopwatch().CountSavedLog();
+    m_stopwatch->CountSavedLog();
     accept();
 }
 
@@ -426,24 +272,24 @@ TfrmSaveOptions *frmSaveOptions()
     return current();
 }
 
-TfrmSaveOptions *createSaveOptions()
+TfrmSaveOptions *createSaveOptions(Stopwatch &stopwatch)
 {
     // Later, not at once: something up the stack may still be using it.
     if (TfrmSaveOptions *previous = current())
         previous->deleteLater();
-    current() = new TfrmSaveOptions(Application::mainWindow());
+    current() = new TfrmSaveOptions(stopwatch, Application::mainWindow());
     return current();
 }
 
-void saveLog(const Stopwatch &stopwatch)
+void saveLog(Stopwatch &stopwatch)
 {
-    createSaveOptions()->ShowSaveOptions(stopwatch.startedAt(), stopwatch.stoppedAt());
+    createSaveOptions(stopwatch)->ShowSaveOptions(stopwatch.startedAt(), stopwatch.stoppedAt());
 }
 
-void exitOfferingToSave(const Stopwatch &stopwatch)
+void exitOfferingToSave(Stopwatch &stopwatch)
 {
     if (askSaveBeforeExit()) {
-        TfrmSaveOptions *dialog = current() ? current().data() : createSaveOptions();
+        TfrmSaveOptions *dialog = current() ? current().data() : createSaveOptions(stopwatch);
         dialog->ShowSaveOptions(stopwatch.startedAt(), stopwatch.stoppedAt());
     }
     Application::terminate();

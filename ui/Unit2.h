@@ -21,7 +21,8 @@ class TfrmSaveOptions : public QDialog
     Q_OBJECT
 
 public:
-    explicit TfrmSaveOptions(QWidget *parent = nullptr);
+    /// A dialog that saves the logs of `stopwatch`, which must outlive it.
+    explicit TfrmSaveOptions(Stopwatch &stopwatch, QWidget *parent = nullptr);
 
     // Controls, named as in the dialog's layout.
     QLabel *lblStart = nullptr;
@@ -55,6 +56,7 @@ private:
 
     void showStamp(QLabel *label, const QString &line);
 
+    Stopwatch *m_stopwatch;
     bool m_placed = false;
     // The last name the chooser returned, which the file name field takes exactly as it is.
     QString m_chosenName;
@@ -68,12 +70,12 @@ namespace Unit2 {
 /// The current dialog, which Exit reuses, or nullptr before the first one.
 TfrmSaveOptions *frmSaveOptions();
 /// A new dialog with the layout's contents, made current; the previous one is released.
-TfrmSaveOptions *createSaveOptions();
+TfrmSaveOptions *createSaveOptions(Stopwatch &stopwatch);
 
 /// The Save Log command: a new dialog with the default texts, showing the stopwatch's stamps.
-void saveLog(const Stopwatch &stopwatch);
+void saveLog(Stopwatch &stopwatch);
 /// The Exit command: asks whether to save a log first and on Yes shows the current dialog (a
 /// new one only if there is none yet) with fresh stamps; then ends the program either way.
-void exitOfferingToSave(const Stopwatch &stopwatch);
+void exitOfferingToSave(Stopwatch &stopwatch);
 
 } // namespace Unit2

@@ -24,6 +24,6 @@ int main(int argc, char *argv[])
     Application::setTitle(QStringLiteral("Tolvanic Stopwatch"));
     SystemInfo::osVersion(); // the About box describes the system as it was at start-up
     TForm1 Form1;
-    Form1.show();
+    Application::showMainWindow(Form1, launchShowCommand());
     return QApplication::exec();
 }

@@ -65,13 +65,6 @@ private Q_SLOTS:
     {
         QCOMPARE(RegionalSettings::fromLocale(QLocale::c()), RegionalSettings());
     }
-
-    void systemLocaleFollowsTheEnvironment()
-    {
-        // CTest pins LANG to en_US for this test.
-        QCOMPARE(RegionalSettings::fromSystem(),
-                 RegionalSettings::fromLocale(QLocale(QStringLiteral("en_US"))));
-    }
 };
 
 QTEST_GUILESS_MAIN(RegionalSettingsTest)

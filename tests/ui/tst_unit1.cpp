@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "ControlSurface.h"
 #include "ErrorBox.h"
+#include "LocaleSettings.h"
 #include "ModalDriver.h"
 #include "Unit1.h"
 
@@ -694,7 +695,7 @@ private Q_SLOTS:
         changed.clock24Hour = true;
         Unit1::settingsSource() = [changed] { return changed; };
         const auto restore = qScopeGuard([] {
-            Unit1::settingsSource() = &RegionalSettings::fromSystem;
+            Unit1::settingsSource() = &LocaleSettings::read;
             Unit1::clockTexts().reloadSettings();
         });
 

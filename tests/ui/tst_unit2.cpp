@@ -164,7 +164,7 @@ private Q_SLOTS:
 
     void newDialogOpensOnTheFileName()
     {
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QCOMPARE(Unit2::frmSaveOptions(), dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Save Options"));
         QCOMPARE(dialog->size(), QSize(302, 183));
@@ -197,7 +197,7 @@ private Q_SLOTS:
 
     void browseButtonIsSpokenBrowse()
     {
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QAccessibleInterface *button = QAccessible::queryAccessibleInterface(dialog->Button1);
         QVERIFY(button);
         QCOMPARE(button->role(), QAccessible::Button);
@@ -236,7 +236,7 @@ private Q_SLOTS:
         const ClockTexts texts(clock, [settings] { return settings; });
         const QString stamp = texts.MakeStamp();
 
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(
             dialog,
             [&] {
@@ -266,7 +266,7 @@ private Q_SLOTS:
     void aShortenedStampIsSavedWhole()
     {
         const QString start = QStringLiteral("Date: 2026. 12. 22. Time: ") + QString(40, u'x');
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(
             dialog,
             [&] {
@@ -282,7 +282,7 @@ private Q_SLOTS:
 
     void groupCaptionSitsOnTheFrame()
     {
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(dialog, [&] {
             // The whole dialog, so that the edit's own border is in the picture too.
             const QImage picture = dialog->grab().toImage();
@@ -324,7 +324,7 @@ private Q_SLOTS:
 
     void saveGlyphsShowThroughTheirBackground()
     {
-        const QIcon glyph = Unit2::createSaveOptions()->BitBtn1->icon();
+        const QIcon glyph = Unit2::createSaveOptions(Unit1::stopwatch())->BitBtn1->icon();
         const QImage normal = glyph.pixmap(QSize(18, 18), 1.0, QIcon::Normal).toImage();
         const QImage disabled = glyph.pixmap(QSize(18, 18), 1.0, QIcon::Disabled).toImage();
         QCOMPARE(normal.size(), QSize(18, 18));
@@ -378,7 +378,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, saveEnabled);
 
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(dialog, [&] {
             QCOMPARE(focused(), dialog->txtfilename);
             events.simulate(dialog->txtfilename);
@@ -389,7 +389,7 @@ private Q_SLOTS:
 
     void clickPlacesTheCaret()
     {
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(dialog, [&] {
             QLineEdit *name = dialog->txtfilename;
             QTest::mouseClick(name, Qt::LeftButton, {},
@@ -437,7 +437,7 @@ private Q_SLOTS:
         QFETCH(bool, backwards);
         QFETCH(QStringList, visits);
 
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         if (saveEnabled)
             dialog->txtfilename->setText(QStringLiteral("tabbing.txt"));
         QCOMPARE(dialog->BitBtn1->isEnabled(), saveEnabled);
@@ -477,7 +477,7 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(bool, nameChanged);
 
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         bool stillOpen = true;
         QVERIFY(runModal(dialog, [&] {
             if (nameChanged)
@@ -493,7 +493,7 @@ private Q_SLOTS:
 
     void escapeKeepsItOpenCloseBoxSavesNothing()
     {
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(dialog, [&] {
             type(QStringLiteral("kept.txt"));
             QVERIFY(dialog->BitBtn1->isEnabled());
@@ -514,7 +514,7 @@ private Q_SLOTS:
 
     void showAgainKeepsPlaceAndFocus()
     {
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         const QPoint screenCentre = dialog->screen()->availableGeometry().center();
         const QPoint leftAt(17, 23);
         QVERIFY(runModal(dialog, [&] {
@@ -561,7 +561,7 @@ private Q_SLOTS:
             directory = dialog.directory().canonicalPath();
             return QString();
         };
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(dialog, [&] { QTest::mouseClick(dialog->Button1, Qt::LeftButton); }));
         QCOMPARE(proposed, proposal);
         QCOMPARE(directory, QDir(folder->path()).canonicalPath());
@@ -614,7 +614,7 @@ private Q_SLOTS:
             proposed = dialog.selectedFiles().value(0);
             return QString();
         };
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(dialog, [&] { QTest::mouseClick(dialog->Button1, Qt::LeftButton); }));
         const QString expected = inHome ? home.path() : folder->path();
         QCOMPARE(directory, expected);
@@ -644,7 +644,7 @@ private Q_SLOTS:
             ++asked;
             return answer;
         };
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(dialog, [&] {
             QTest::mouseClick(dialog->Button1, Qt::LeftButton);
             QCOMPARE(asked, 1);
@@ -661,7 +661,7 @@ private Q_SLOTS:
             ++asked;
             return QString();
         };
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         bool savedAfterwards = false;
         QVERIFY(runModal(dialog, [&] {
             type(QStringLiteral("browsed.txt"));
@@ -710,7 +710,7 @@ private Q_SLOTS:
             // As the Open button does: the proposed name does not exist yet.
             QMetaObject::invokeMethod(&files, "accept");
         });
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(dialog, [&] {
             QTest::mouseClick(dialog->Button1, Qt::LeftButton);
             QVERIFY(*came);
@@ -752,7 +752,7 @@ private Q_SLOTS:
         typed.replace(QStringLiteral("{folder}"), folder->path());
         QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("logs")));
 
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         bool closedBySave = false;
         QVERIFY(runModal(dialog, [&] {
             type(typed);
@@ -773,7 +773,7 @@ private Q_SLOTS:
         expected.projectName = QStringLiteral("Night Shift");
         expected.startLine = QStringLiteral("Started: ") + StartStamp;
         expected.endLine = QStringLiteral("Ended: ") + EndStamp;
-        expected.title = QStringLiteral("Elapsed: 01:30:15");
+        expected.applicationTitle = QStringLiteral("Elapsed: 01:30:15");
         expected.comment = QStringLiteral("fixing the build");
         QCOMPARE(readAll(inFolder(written)), timeLogText(expected));
         const QStringList rest = filesInFolder();
@@ -783,7 +783,7 @@ private Q_SLOTS:
     void failedSaveShowsTheErrorAndStaysOpen()
     {
         const QString missing = inFolder(QStringLiteral("missing/x.txt"));
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         MessageBoxSeen error;
         std::shared_ptr<bool> came;
         bool savedOnRetry = false;
@@ -823,7 +823,7 @@ private Q_SLOTS:
         const QString name = inFolder(
             QStringLiteral("missing/<b>bold</b> <img src=\"/usr/share/pixmaps/debian-logo.png\"> "
                            "<a href=\"file:///etc\">link</a>.txt"));
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         MessageBoxSeen error;
         std::shared_ptr<bool> came;
         QVERIFY(runModal(dialog, [&] {
@@ -842,7 +842,7 @@ private Q_SLOTS:
         const QString name = inFolder(
             QStringLiteral("missing/") + QStringLiteral("verylongfoldername").repeated(12) +
             QLatin1Char('/') + QString(60, QLatin1Char('x')) + QStringLiteral(".txt"));
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         MessageBoxSeen error;
         QRect frame, available, label, needed;
         std::shared_ptr<bool> came;
@@ -929,7 +929,7 @@ private Q_SLOTS:
 
         QApplication::clipboard()->setText(pasted);
         QCOMPARE(QApplication::clipboard()->text(), pasted);
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         auto *edit = dialog->findChild<QLineEdit *>(field);
         QVERIFY(edit);
         QString shown;
@@ -996,7 +996,7 @@ private Q_SLOTS:
 
         fileDialogRunner() = [&](QFileDialog &) { return inFolder(chosen); };
         QApplication::clipboard()->setText(pasted);
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QString inField;
         bool closed = false;
         MessageBoxSeen error;
@@ -1041,7 +1041,7 @@ private Q_SLOTS:
         for (int i = 0; pasted.size() < 40000; ++i)
             pasted += QString::number(i) + QLatin1Char(' ');
         QApplication::clipboard()->setText(pasted);
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions();
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         auto *edit = dialog->findChild<QLineEdit *>(field);
         QVERIFY(edit);
         const bool inTheLog = edit != dialog->txtfilename;
@@ -1072,7 +1072,7 @@ private Q_SLOTS:
     void saveLogStartsFromTheDefaults()
     {
         TForm1 form;
-        QPointer<TfrmSaveOptions> first = Unit2::createSaveOptions();
+        QPointer<TfrmSaveOptions> first = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(first, [&] {
             QVERIFY(tabTo(first->txtprojectname));
             type(QStringLiteral("Other Project"));
@@ -1123,7 +1123,7 @@ private Q_SLOTS:
         QPointer<TfrmSaveOptions> earlier;
         const QPoint leftAt(40, 50);
         if (earlierDialog) {
-            earlier = Unit2::createSaveOptions();
+            earlier = Unit2::createSaveOptions(Unit1::stopwatch());
             QVERIFY(runModal(earlier, [&] {
                 type(QStringLiteral("exit.txt"));
                 QVERIFY(tabTo(earlier->txtprojectname));

@@ -1,3 +1,4 @@
+// Start-up without a window system on X11 and Wayland desktops.
 #include "NoDisplay.h"
 
 #include "ProductInfo.h"

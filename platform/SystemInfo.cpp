@@ -1,33 +1,15 @@
+// What is the same on every system: the reading kept for the run, and the parsing of texts.
 #include "SystemInfo.h"
-
-#include "AppError.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QVersionNumber>
 
-#include <sys/sysinfo.h>
-#include <sys/utsname.h>
-
-namespace {
-
-OsVersionInfo readOsVersion()
-{
-    utsname system{};
-    if (uname(&system) != 0)
-        return {};
-    return SystemInfo::kernelVersion(QString::fromLocal8Bit(system.sysname),
-                                     QString::fromLocal8Bit(system.release),
-                                     SystemInfo::distributionName());
-}
-
-} // namespace
-
 namespace SystemInfo {
 
 const OsVersionInfo &osVersion()
 {
-    static const OsVersionInfo version = readOsVersion();
+    static const OsVersionInfo version = queryOsVersion();
     return version;
 }
 
@@ -80,16 +62,6 @@ QString distributionFromOsRelease(const QString &contents)
             version = value;
     }
     return version.isEmpty() ? name : name % QLatin1Char(' ') % version;
-}
-
-quint64 totalPhysicalMemory()
-{
-    struct sysinfo memory
-    {};
-    if (sysinfo(&memory) != 0)
-        throw AppError(QStringLiteral("Cannot read the size of the physical memory"));
-    // Both factors are native words; a 32-bit system reports more than 4 GiB in larger units.
-    return quint64(memory.totalram) * memory.mem_unit;
 }
 
 } // namespace SystemInfo

@@ -19,12 +19,15 @@ struct OsVersionInfo
     QString name;
 };
 
-/// What the About box reads of the machine it runs on.
+/// What the About box reads of the machine it runs on: the system's version and memory queries.
 namespace SystemInfo {
 
 /// The running system's version, read on the first call and kept for the rest of the run, so
 /// the program calls it at start-up. A reading that fails gives the failed-query values.
 const OsVersionInfo &osVersion();
+
+/// The system's version query itself, made afresh at every call.
+OsVersionInfo queryOsVersion();
 
 /// The version of a system that reports itself as uname does: its kernel's name and release
 /// ("6.1.0-18-amd64" gives 6, 1 and build 0), with the distribution's name in place of the
