@@ -440,6 +440,39 @@ private Q_SLOTS:
         form->Stopwatch1->close();
     }
 
+    void menuKeySelectsTheFirstHeading_data()
+    {
+        QTest::addColumn<bool>("f10");
+        QTest::newRow("a tap of Alt") << false;
+        QTest::newRow("F10, as Alt") << true;
+    }
+
+    void menuKeySelectsTheFirstHeading()
+    {
+        QFETCH(bool, f10);
+
+        countFiveSeconds();
+        QWindow *window = form->windowHandle();
+        if (f10) {
+            QTest::keyClick(window, Qt::Key_F10);
+        } else {
+            QTest::keyPress(window, Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(window, Qt::Key_Alt, Qt::NoModifier);
+        }
+        // Selected, not open: the arrow keys go on from there.
+        QCOMPARE(form->menuBar()->activeAction(), form->Stopwatch1->menuAction());
+        QVERIFY(!form->Stopwatch1->isVisible());
+        QVERIFY(form->menuBar()->hasFocus());
+        // No key of the count.
+        QCOMPARE(form->Timer2->interval(), 1000);
+        QCOMPARE(form->Label3->text(), QStringLiteral("00:00:05"));
+        QVERIFY(!form->CheckBox1->isChecked());
+
+        QTest::keyClick(window, Qt::Key_Down);
+        QTRY_VERIFY(form->Stopwatch1->isVisible());
+        form->Stopwatch1->close();
+    }
+
     void menuShowsItsShortcuts()
     {
         const QStringList expected{QStringLiteral("Start\tS"), QStringLiteral("Stop\tEsc"),
