@@ -8,6 +8,7 @@
 #include "Fonts.h"
 #include "LocaleSettings.h"
 #include "NamedColours.h"
+#include "ReadingOrder.h"
 #include "SettingsNotice.h"
 #include "Unit2.h"
 
@@ -319,7 +320,8 @@ void TForm1::FormCreate()
 
 void TForm1::Timer1Timer()
 {
-    Application::setCaption(Unit1::clockTexts().ClockCaption(Unit1::stopwatch().dayName()));
+    Application::setCaption(
+        shownLeftToRight(Unit1::clockTexts().ClockCaption(Unit1::stopwatch().dayName())));
 }
 
 void TForm1::Timer2Timer()

@@ -6,6 +6,7 @@
 #include "Fonts.h"
 #include "GroupFrameStyle.h"
 #include "OneLineValidator.h"
+#include "ReadingOrder.h"
 #include "SaveGlyph.h"
 #include "Stopwatch.h"
 #include "TimeLogWriter.h"
@@ -205,9 +206,10 @@ void TfrmSaveOptions::showStamp(QLabel *label, const QString &line)
     // Save stands in the stamps' row: a line that would run under it ends in an ellipsis
     // instead, which only a locale with long time texts needs. The tooltip shows it whole.
     const int room = BitBtn1->x() - label->x() - 1;
-    const QString shown = elidedAtWord(label->fontMetrics(), line, room);
+    const QString whole = shownLeftToRight(line);
+    const QString shown = elidedAtWord(label->fontMetrics(), whole, room);
     setCaption(label, shown);
-    label->setToolTip(shown == line ? QString() : line);
+    label->setToolTip(shown == whole ? QString() : whole);
     label->setAccessibleName(line);
 }
 

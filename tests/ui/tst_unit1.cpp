@@ -4,6 +4,7 @@
 #include "ErrorBox.h"
 #include "LocaleSettings.h"
 #include "ModalDriver.h"
+#include "ReadingOrderCheck.h"
 #include "Unit1.h"
 
 #include <QAccessible>
@@ -740,6 +741,25 @@ private Q_SLOTS:
         QVERIFY2(caption.match(form->windowTitle()).hasMatch(), qPrintable(form->windowTitle()));
         // The reload leaves the count alone.
         QCOMPARE(form->Label3->text(), QStringLiteral("00:00:01"));
+    }
+
+    void captionReadsLeftToRightInArabic()
+    {
+        const RegionalSettings arabic =
+            RegionalSettings::fromLocale(QLocale(QStringLiteral("ar_EG")));
+        Unit1::settingsSource() = [arabic] { return arabic; };
+        const auto restore = qScopeGuard([] {
+            Unit1::settingsSource() = &LocaleSettings::read;
+            Unit1::clockTexts().reloadSettings();
+        });
+        Unit1::clockTexts().reloadSettings();
+        const QString written = Unit1::clockTexts().ClockCaption(Unit1::stopwatch().dayName());
+        QString shown;
+        QVERIFY2(!readsLeftToRight(written, form->font(), &shown), qPrintable(shown));
+
+        form->Timer1Timer();
+        QVERIFY2(readsLeftToRight(form->windowTitle(), form->font(), &shown), qPrintable(shown));
+        QCOMPARE(form->windowTitle().size(), written.size());
     }
 
     void roundControlsAreAccessibleButtons()

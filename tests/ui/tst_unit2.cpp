@@ -3,6 +3,8 @@
 #include "FakeClock.h"
 #include "FileDialogSeam.h"
 #include "ModalDriver.h"
+#include "ReadingOrder.h"
+#include "ReadingOrderCheck.h"
 #include "TestFiles.h"
 #include "TimeLogWriter.h"
 #include "Unit1.h"
@@ -189,6 +191,52 @@ private Q_SLOTS:
             for (QLabel *label : {dialog->lblStart, dialog->lblEnd})
                 QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
         }));
+    }
+
+    void stampsReadLeftToRight_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QTime>("time");
+
+        // Arabic dates carry right-to-left marks: d<RLM>/M<RLM>/yyyy.
+        QTest::newRow("ar_EG, afternoon") << "ar_EG" << QTime(22, 59, 59);
+        QTest::newRow("ar_EG, morning") << "ar_EG" << QTime(9, 5, 7);
+        QTest::newRow("en_US") << "en_US" << QTime(22, 59, 59);
+    }
+    void stampsReadLeftToRight()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QTime, time);
+
+        FakeClock clock;
+        clock.date = QDate(2026, 12, 22);
+        clock.time = time;
+        const RegionalSettings settings = RegionalSettings::fromLocale(QLocale(locale));
+        const ClockTexts texts(clock, [settings] { return settings; });
+        const QString stamp = texts.MakeStamp();
+        QString shown;
+        if (locale.startsWith(QLatin1String("ar"))) // the fault this guards against shows here
+            QVERIFY2(!readsLeftToRight(stamp, QFont(), &shown), qPrintable(shown));
+
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        QVERIFY(runModal(
+            dialog,
+            [&] {
+                for (QLabel *label : {dialog->lblStart, dialog->lblEnd}) {
+                    QCOMPARE(label->layoutDirection(), Qt::LeftToRight);
+                    QVERIFY2(readsLeftToRight(label->text(), label->font(), &shown),
+                             qPrintable(shown));
+                    QVERIFY(label->text().endsWith(shownLeftToRight(stamp)));
+                }
+                type(QStringLiteral("ar.txt"));
+                press(Qt::Key_Return);
+            },
+            stamp, stamp));
+        // The log keeps the stamps as the locale wrote them.
+        const QByteArray log = readAll(inFolder(QStringLiteral("ar.txt")));
+        for (const char *line : {"Started: ", "Ended: "})
+            QVERIFY(
+                log.contains((QLatin1String(line) + stamp + QStringLiteral("\r\n")).toLocal8Bit()));
     }
 
     void browseButtonIsSpokenBrowse()
