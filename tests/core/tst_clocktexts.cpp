@@ -1,17 +1,10 @@
 #include "ClockTexts.h"
 #include "FakeClock.h"
+#include "UsSettings.h"
 
 #include <QTest>
 
 namespace {
-
-RegionalSettings us12Hour()
-{
-    RegionalSettings s;
-    s.amText = QStringLiteral("AM");
-    s.pmText = QStringLiteral("PM");
-    return s;
-}
 
 RegionalSettings german24Hour()
 {

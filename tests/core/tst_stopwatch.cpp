@@ -3,27 +3,16 @@
 #include "FakeClock.h"
 #include "FakeHost.h"
 #include "Stopwatch.h"
+#include "UsSettings.h"
 
 #include <QTest>
-
-namespace {
-
-RegionalSettings usSettings()
-{
-    RegionalSettings settings;
-    settings.amText = QStringLiteral("AM");
-    settings.pmText = QStringLiteral("PM");
-    return settings;
-}
-
-} // namespace
 
 class StopwatchTest : public QObject
 {
     Q_OBJECT
 
     FakeClock clock;
-    ClockTexts texts{clock, usSettings};
+    ClockTexts texts{clock, us12Hour};
     FakeHost host;
     Stopwatch stopwatch{texts};
 
