@@ -6,6 +6,7 @@
 #include "ModalDriver.h"
 #include "ReadingOrderCheck.h"
 #include "Unit1.h"
+#include "WindowTitle.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -553,11 +554,20 @@ private Q_SLOTS:
 
     void minimizedUntilActivatedWhereTheStateIsNeverReported()
     {
+        // As on Wayland: the window system says nothing of a minimize.
+        Application::minimizedReport() = [](const QWidget &) { return std::optional<bool>(); };
+        const auto reported =
+            qScopeGuard([] { Application::minimizedReport() = &WindowTitle::minimizedAsReported; });
         form->CheckBox1->setChecked(true);
         play(QStringLiteral("pL@start rL@start"));
         QTRY_VERIFY(form->isMinimized());
-        // Wayland never reports a minimize; Qt there takes the window back to normal at once.
+        // Qt there takes the window back to normal at once; the compositor has taken it away,
+        // and another window is active.
         form->setWindowState(Qt::WindowNoState);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
         QCOMPARE(form->windowTitle(), QStringLiteral("Elapsed: 00:00:00"));
         form->Timer2Timer();
         form->Timer1Timer();
@@ -568,6 +578,42 @@ private Q_SLOTS:
         form->Timer2Timer();
         QVERIFY(form->windowTitle().startsWith(Unit1::stopwatch().dayName()));
         QCOMPARE(form->windowIconText(), QStringLiteral("Elapsed: 00:00:02"));
+        // Once back, it is no longer minimized when it loses activation.
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        QVERIFY(form->windowTitle().startsWith(Unit1::stopwatch().dayName()));
+    }
+
+    void titleRule_data()
+    {
+        QTest::addColumn<int>("reported"); // -1: never reported (Wayland), 0: not minimized, 1
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("applicationTitle");
+
+        // clang-format off
+        QTest::newRow("reported minimized")                           <<  1 << true  << false << true;
+        QTest::newRow("reported minimized, by the user")              <<  1 << false << false << true;
+        QTest::newRow("reported minimized, still active")             <<  1 << false << true  << true;
+        QTest::newRow("our minimize ignored by the window manager")   <<  0 << true  << true  << false;
+        QTest::newRow("our minimize ignored, another window active")  <<  0 << true  << false << false;
+        QTest::newRow("not minimized, inactive")                      <<  0 << false << false << false;
+        QTest::newRow("never reported: our minimize, still active")   << -1 << true  << true  << false;
+        QTest::newRow("never reported: our minimize, no longer active") << -1 << true << false << true;
+        QTest::newRow("never reported: no minimize of ours, inactive") << -1 << false << false << false;
+        QTest::newRow("never reported: no minimize of ours, active")  << -1 << false << true  << false;
+        // clang-format on
+    }
+    void titleRule()
+    {
+        QFETCH(int, reported);
+        QFETCH(bool, asked);
+        QFETCH(bool, active);
+        QFETCH(bool, applicationTitle);
+
+        const std::optional<bool> report =
+            reported < 0 ? std::nullopt : std::optional<bool>(reported == 1);
+        QCOMPARE(Application::showsApplicationTitle(report, asked, active), applicationTitle);
     }
 
     void maximizingIsGivenBack()
