@@ -1,12 +1,10 @@
 #include "Clock.h"
 
-QDate SystemClock::currentDate() const
-{
-    return QDate::currentDate();
-}
+#include <QDateTime>
 
-QTime SystemClock::currentTime() const
+ClockReading SystemClock::now() const
 {
-    const QTime now = QTime::currentTime();
-    return QTime(now.hour(), now.minute(), now.second());
+    const QDateTime now = QDateTime::currentDateTime();
+    const QTime time = now.time();
+    return {now.date(), QTime(time.hour(), time.minute(), time.second())};
 }

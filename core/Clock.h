@@ -3,20 +3,26 @@
 #include <QDate>
 #include <QTime>
 
+/// One reading of the local clock: the date and the time of day of the same instant.
+struct ClockReading
+{
+    QDate date;
+    /// Whole seconds: milliseconds are dropped, not rounded.
+    QTime time;
+};
+
 /// The local clock, behind a seam so that tests can set the date and time.
 class Clock
 {
 public:
     virtual ~Clock() = default;
-    virtual QDate currentDate() const = 0;
-    /// Whole seconds: milliseconds are dropped, not rounded.
-    virtual QTime currentTime() const = 0;
+    /// Read once per text: a date and a time read apart can straddle midnight.
+    virtual ClockReading now() const = 0;
 };
 
 /// The operating system's local time.
 class SystemClock final : public Clock
 {
 public:
-    QDate currentDate() const override;
-    QTime currentTime() const override;
+    ClockReading now() const override;
 };

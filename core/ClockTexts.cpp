@@ -15,22 +15,22 @@ void ClockTexts::reloadSettings()
 
 QString ClockTexts::MakeStamp() const
 {
-    const QDate date = m_clock->currentDate();
-    const QTime time = m_clock->currentTime();
-    return QStringLiteral("Date: ") + dateText(date) + QStringLiteral(" Time: ") + timeText(time);
+    const ClockReading now = m_clock->now();
+    return QStringLiteral("Date: ") + dateText(now.date) + QStringLiteral(" Time: ") +
+           timeText(now.time);
 }
 
 QString ClockTexts::weekdayNameOfToday() const
 {
     // Qt numbers Monday as 1 and Sunday as 7; the table starts on Sunday.
-    return weekdayName(m_clock->currentDate().dayOfWeek() % 7 + 1);
+    return weekdayName(m_clock->now().date.dayOfWeek() % 7 + 1);
 }
 
 QString ClockTexts::ClockCaption(const QString &dayName) const
 {
-    const QDate date = m_clock->currentDate();
-    const QTime time = m_clock->currentTime();
-    return dayName + QStringLiteral(": ") + dateText(date) + QLatin1Char(' ') + timeText(time);
+    const ClockReading now = m_clock->now();
+    return dayName + QStringLiteral(": ") + dateText(now.date) + QLatin1Char(' ') +
+           timeText(now.time);
 }
 
 QString ClockTexts::dateText(const QDate &date) const

@@ -21,11 +21,12 @@ public:
     void reloadSettings();
     const RegionalSettings &settings() const { return m_settings; }
 
-    /// "Date: " date " Time: " time, read from the clock now (the date first).
+    /// "Date: " date " Time: " time, both from one reading of the clock.
     QString MakeStamp() const;
     /// Today's weekday from the fixed English table.
     QString weekdayNameOfToday() const;
-    /// `dayName` (the start-up day, not today's), ": ", today's date, " ", the time now.
+    /// `dayName` (the start-up day, not today's), ": ", today's date, " ", the time now, both
+    /// from one reading of the clock.
     QString ClockCaption(const QString &dayName) const;
 
     QString dateText(const QDate &date) const;

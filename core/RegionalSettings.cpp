@@ -75,13 +75,18 @@ std::optional<QChar> singleChar(const QString &text)
 
 } // namespace
 
-RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
+RegionalSettings RegionalSettings::fromLocales(const QLocale &timeLocale,
+                                               const QLocale &numericLocale)
 {
     RegionalSettings settings;
-    if (locale.language() == QLocale::C)
+    if (numericLocale.language() != QLocale::C) {
+        if (const auto group = singleChar(numericLocale.groupSeparator()))
+            settings.thousandsSeparator = *group;
+    }
+    if (timeLocale.language() == QLocale::C)
         return settings;
 
-    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+    const QString shortDate = timeLocale.dateFormat(QLocale::ShortFormat);
     if (!shortDate.isEmpty()) {
         if (const auto separator = firstSeparator(shortDate); separator && !separator->isSpace()) {
             settings.dateSeparator = *separator;
@@ -92,7 +97,7 @@ RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
         }
     }
 
-    const QString time = locale.timeFormat(QLocale::LongFormat);
+    const QString time = timeLocale.timeFormat(QLocale::LongFormat);
     const auto hour = firstField(time, u"hH");
     const auto designator = firstField(time, u"aA");
     if (hour) {
@@ -105,12 +110,10 @@ RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
             settings.timeSeparator = *separator;
     }
 
-    if (!locale.amText().isEmpty())
-        settings.amText = locale.amText();
-    if (!locale.pmText().isEmpty())
-        settings.pmText = locale.pmText();
-    if (const auto group = singleChar(locale.groupSeparator()))
-        settings.thousandsSeparator = *group;
+    if (!timeLocale.amText().isEmpty())
+        settings.amText = timeLocale.amText();
+    if (!timeLocale.pmText().isEmpty())
+        settings.pmText = timeLocale.pmText();
     return settings;
 }
 

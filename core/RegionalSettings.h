@@ -19,9 +19,14 @@ struct RegionalSettings
     QString pmText = QStringLiteral("pm");
     QChar thousandsSeparator = QLatin1Char(',');
 
-    /// The settings a locale implies. The C locale means no regional settings were chosen, so
-    /// every member keeps its fallback.
-    static RegionalSettings fromLocale(const QLocale &locale);
+    /// The settings two locales imply: the date and time settings come from `timeLocale`, the
+    /// thousands separator from `numericLocale`. The C locale means no regional settings were
+    /// chosen, so the members it would give keep their fallbacks.
+    static RegionalSettings fromLocales(const QLocale &timeLocale, const QLocale &numericLocale);
+    static RegionalSettings fromLocale(const QLocale &locale)
+    {
+        return fromLocales(locale, locale);
+    }
 
     bool operator==(const RegionalSettings &other) const;
 };

@@ -86,15 +86,19 @@ private Q_SLOTS:
         QCOMPARE(texts.ClockCaption(QStringLiteral("Tuesday")), caption);
     }
 
-    void dateIsReadBeforeTime()
+    void oneReadingAcrossMidnight()
     {
+        // The clock moves on a second at every reading: a date and a time read apart would
+        // put the 22nd's midnight on the 21st.
         FakeClock clock;
-        const ClockTexts texts(clock, [] { return RegionalSettings(); });
-        texts.MakeStamp();
-        texts.ClockCaption(QString());
-        const QStringList expected{QStringLiteral("date"), QStringLiteral("time"),
-                                   QStringLiteral("date"), QStringLiteral("time")};
-        QCOMPARE(clock.reads, expected);
+        clock.time = QTime(23, 59, 59);
+        clock.secondsPerReading = 1;
+        const ClockTexts texts(clock, us12Hour);
+        QCOMPARE(texts.MakeStamp(), QStringLiteral("Date: 12/21/99 Time: 11:59:59 PM"));
+        QCOMPARE(texts.ClockCaption(QStringLiteral("Tuesday")),
+                 QStringLiteral("Tuesday: 12/22/99 12:00:00 AM"));
+        QCOMPARE(texts.MakeStamp(), QStringLiteral("Date: 12/22/99 Time: 12:00:01 AM"));
+        QCOMPARE(clock.readings, 3);
     }
 
     void weekdayNames_data()

@@ -118,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(host.calls, QStringList{QStringLiteral("interval 1000")});
         QCOMPARE(host.interval, 1000);
         QCOMPARE(stopwatch.startedAt(), QStringLiteral("Date: 12/21/99 Time: 9:00:00 AM"));
-        QCOMPARE(clock.reads, (QStringList{QStringLiteral("date"), QStringLiteral("time")}));
+        QCOMPARE(clock.readings, 1);
 
         clock.time = QTime(10, 30, 15);
         stopwatch.Stop();

@@ -2,24 +2,25 @@
 
 #include "Clock.h"
 
-#include <QStringList>
-
-/// A clock that reads what the test set, and records the order of the reads.
+/// A clock that reads what the test set and counts its readings. With `secondsPerReading` it
+/// moves on by that much after each reading, across midnight too, as the real one would
+/// between two queries.
 class FakeClock final : public Clock
 {
 public:
-    QDate date{1999, 12, 21};
-    QTime time{15, 7, 45};
-    mutable QStringList reads;
+    mutable QDate date{1999, 12, 21};
+    mutable QTime time{15, 7, 45};
+    int secondsPerReading = 0;
+    mutable int readings = 0;
 
-    QDate currentDate() const override
+    ClockReading now() const override
     {
-        reads.append(QStringLiteral("date"));
-        return date;
-    }
-    QTime currentTime() const override
-    {
-        reads.append(QStringLiteral("time"));
-        return time;
+        ++readings;
+        const ClockReading reading{date, time};
+        const int seconds = time.msecsSinceStartOfDay() / 1000 + secondsPerReading;
+        constexpr int secondsPerDay = 24 * 60 * 60;
+        date = date.addDays(seconds / secondsPerDay);
+        time = QTime::fromMSecsSinceStartOfDay(seconds % secondsPerDay * 1000);
+        return reading;
     }
 };

@@ -1,9 +1,11 @@
 """Drives the running program over AT-SPI, as a screen reader does, and prints what it reads.
 
-Usage: atspi.py walk | minimize-on-start
+Usage: atspi.py walk | minimize-on-start | about-memory
   walk               presses Start, reads the count back, presses F1 (through xdotool) and
                      reads the About box; exits non-zero when something is not as a user hears it
   minimize-on-start  checks "Minimize on Start" and presses Start; nothing is read back
+  about-memory       chooses Help > About and prints the memory figure the box shows
+  choose-about       chooses Help > About (for about-memory, from a process of its own)
 Runs under Debian's own python3, which has pyatspi.
 """
 import subprocess
@@ -11,6 +13,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 APP_NAME = "tolvanic-stopwatch"
 failures = 0
@@ -160,11 +163,41 @@ def minimize_on_start(app):
     press(find(app, "push button", "Start"))
 
 
+def choose_about(app):
+    item = wait_for(lambda: find(app, "menu item", "About"))
+    if item is not None:
+        try:
+            item.queryAction().doAction(0)
+        except GLib.Error:
+            pass  # the reply waits for the box's modal loop; the caller reads the box
+
+
+def about_memory(app):
+    # The program answers the About action only when the box closes, and a pending call holds
+    # up every other call on the same bus connection: so it is made from another process.
+    chooser = subprocess.Popen([sys.executable, __file__, "choose-about"])
+    about = wait_for(lambda: window(app, "About Tolvanic Stopwatch"))
+    check("Help > About opens the About box", about is not None)
+    if about is not None:
+        memory = wait_for(lambda: next((n.name for n in nodes(about)
+                                        if n.getRoleName() == "label" and n.name.endswith(" KB")),
+                                       None))
+        check("the About box shows a memory figure", memory is not None)
+        if memory is not None:
+            print("memory " + memory)
+        press(find(about, "push button", "OK"))
+    try:
+        chooser.wait(10)
+    except subprocess.TimeoutExpired:
+        chooser.kill()
+
+
 def main():
     app = wait_for(application, 15)
     check("the program is on the accessibility bus", app is not None)
     if app is not None:
-        {"walk": walk, "minimize-on-start": minimize_on_start}[sys.argv[1]](app)
+        {"walk": walk, "minimize-on-start": minimize_on_start, "about-memory": about_memory,
+         "choose-about": choose_about}[sys.argv[1]](app)
     return 1 if failures else 0
 
 
