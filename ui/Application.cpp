@@ -44,7 +44,9 @@ void centreByWhatIsKnown(QWidget &window)
     }
 }
 
-/// Centres its window once more when the window is first exposed, then goes.
+/// Centres its window once more when its frame becomes known, then goes. The window system
+/// tells of the frame around the window's first showing, at the first exposure or at a move or
+/// resize that the window manager makes as it frames the window.
 class FrameCentring final : public QObject
 {
 public:
@@ -52,13 +54,22 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
-            watched->removeEventFilter(this);
-            // A desktop that draws no frame leaves the window where it already is.
-            if (m_window.frameGeometry() != m_window.geometry())
-                centreByWhatIsKnown(m_window);
-            deleteLater();
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
+            return false;
+        auto *handle = static_cast<QWindow *>(watched);
+        // A desktop that draws no frame leaves the window where it already is.
+        if (!handle->isExposed() || handle->frameMargins().isNull())
+            return false;
+        handle->removeEventFilter(this);
+        // By the window, which asks the window system for the frame: the widget may still hold
+        // a frame of none from a move or resize before the frame was known.
+        if (const QScreen *where = handle->screen()) {
+            QRect frame = handle->frameGeometry();
+            frame.moveCenter(where->availableGeometry().center());
+            handle->setFramePosition(frame.topLeft());
         }
+        deleteLater();
         return false;
     }
 
