@@ -12,9 +12,11 @@ enum class ReplaceResult
 };
 
 /// Puts `bytes` under `fileName`. An existing regular file, also one reached through symbolic
-/// links, is replaced as a whole only once the new contents are on the disk, keeping its mode
-/// and, where the process may, its owner and group; its other hard links keep the old contents.
-/// A device, FIFO or socket of that name is written in place and never replaced.
+/// links as open(2) follows them, is replaced as a whole only once the new contents are on the
+/// disk, keeping its owner, group, mode and extended attributes (its access ACL among them), or
+/// not at all; its other hard links keep the old contents. Nothing is left behind where the
+/// file system makes unnamed files. A device or FIFO of that name is written in place within
+/// about two seconds and never replaced; a socket is refused. A broken pipe is a write error.
 ReplaceResult replaceFileContents(const QString &fileName, const QByteArray &bytes);
 
 /// Lets a write beyond the file size limit fail as a short write instead of ending the

@@ -16,6 +16,7 @@ packages=(
   qt6-wayland weston                          # the Wayland check, on weston's headless backend
   at-spi2-core python3-pyatspi dbus-daemon    # the screen-reader check over AT-SPI
   locales                                     # the C library's locales, for the ones below
+  acl                                         # the writer's check that an access ACL is kept
 )
 # The C library's locales that the tests and the real-window checks run in (UTF-8 all).
 locales=(en_US.UTF-8 de_DE.UTF-8)

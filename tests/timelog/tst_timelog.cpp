@@ -1,49 +1,36 @@
 #include "AppError.h"
 #include "FileReplace.h"
+#include "FileReplace_posix.h"
 #include "ProductInfo.h"
 #include "TestFiles.h"
 #include "TimeLogWriter.h"
 
 #include <QDataStream>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
-
-namespace {
-
-/// When not zero, the errno that the next data syncs of this process fail with: a disk that
-/// takes the writes and then reports an I/O error at the sync.
-int g_syncError = 0;
-
-} // namespace
-
-// Defined in the test program, this one takes the place of the C library's for the writer
-// linked in; everything else goes on to the kernel.
-extern "C" int fdatasync(int fd) noexcept
-{
-    if (g_syncError != 0) {
-        errno = g_syncError;
-        return -1;
-    }
-    return int(syscall(SYS_fdatasync, fd));
-}
 
 namespace {
 
@@ -62,27 +49,57 @@ enum class Place
     NothingThere,        // nothing under the name, an earlier log beside it
     OldLog,              // an earlier log, mode 640
     OldLogOverFileLimit, // an earlier log, and a file size limit below the new log's size
-    OldLogFailingSync,   // an earlier log, and the disk fails the data sync
+    PrivateOldLog,       // an earlier log, mode 600
+    OldLogWithAcl,       // an earlier log with an access ACL and an attribute of the user's
+    OldLogInAclFolder,   // an earlier log without an ACL, in a folder with a default ACL
     OtherUsersLog,       // an earlier log of another owner and group, mode 604, saved by root
     LinkToOldLog,        // a symbolic link to an earlier log
     FifoWithoutReader,
     FifoWithReader,
+    FifoReaderLeaves, // a FIFO whose reader goes away just before the save writes
+    FullFifo,         // a FIFO full to the brim, whose reader never reads
     Socket,
     LinkTo,    // a symbolic link to the device named in the row
     DeviceNode // a node made with mknod for the device named in the row, by root
 };
 
-/// What the child saw: the save's message, the folder before and after, what a reader read.
+/// A system call of the save that fails, as a disk or a file system might make it fail.
+enum class Fault
+{
+    None,
+    SyncFails,        // the disk takes the writes and reports an I/O error at the sync
+    SyncInterrupted,  // a signal interrupts the data sync, twice
+    ModeRefused,      // the mode cannot be set
+    OwnerRefused,     // the owner and group cannot be set
+    AttributeRefused, // the file system takes no extended attribute
+    NoUnnamedFiles    // the file system makes no unnamed (O_TMPFILE) files
+};
+
+/// The system call before which a save is killed.
+enum class KillPoint
+{
+    Write,
+    Sync,
+    Link,
+    Rename
+};
+
+/// What the child saw: the save's message and how long it took, the folder before and after,
+/// what a reader read.
 struct ChildReport
 {
     QString skip;
     QString message;
+    qint64 elapsed = 0; // milliseconds
     QMap<QString, QByteArray> before;
     QMap<QString, QByteArray> after;
     QByteArray read;
 };
 
 const QByteArray EarlierLog = "an earlier log, which must survive\r\n";
+
+/// In the child of a FIFO case: the reader that leaves just before the save writes.
+int g_leavingReader = -1;
 
 /// The record behind complete_example.log.
 TimeLogRecord exampleRecord(const QString &fileName)
@@ -114,6 +131,28 @@ QString failureOf(const TimeLogRecord &record)
     return QString();
 }
 
+/// The entry's own extended attributes, an access ACL included, as " name=hex" in name order.
+QByteArray attributesOf(const QByteArray &name)
+{
+    QByteArray list(65536, '\0');
+    const ssize_t listed = llistxattr(name.constData(), list.data(), size_t(list.size()));
+    if (listed < 0)
+        return errno == ENOTSUP ? QByteArray() : QByteArray(" (attributes unreadable)");
+    list.truncate(listed);
+    QList<QByteArray> names = list.split('\0');
+    names.removeAll(QByteArray());
+    std::sort(names.begin(), names.end());
+    QByteArray text;
+    for (const QByteArray &attribute : std::as_const(names)) {
+        QByteArray value(65536, '\0');
+        const ssize_t size =
+            lgetxattr(name.constData(), attribute.constData(), value.data(), size_t(value.size()));
+        value.truncate(qMax<ssize_t>(size, 0));
+        text += ' ' + attribute + '=' + (size < 0 ? QByteArray("unreadable") : value.toHex());
+    }
+    return text;
+}
+
 QByteArray typeOf(mode_t mode)
 {
     if (S_ISREG(mode))
@@ -131,9 +170,9 @@ QByteArray typeOf(mode_t mode)
     return "other";
 }
 
-/// Every entry below root with its type, mode, owner and group, then on a line of its own the
-/// contents of a regular file or where a link leads, so that a comparison shows a changed
-/// file, a replaced node and a left-over temporary alike.
+/// Every entry below root with its type, mode, owner, group and extended attributes, then on a
+/// line of its own the contents of a regular file or where a link leads, so that a comparison
+/// shows a changed file, a replaced node, a lost permission and a left-over temporary alike.
 QMap<QString, QByteArray> snapshot(const QString &root)
 {
     QMap<QString, QByteArray> entries;
@@ -145,9 +184,10 @@ QMap<QString, QByteArray> snapshot(const QString &root)
         struct stat info;
         if (lstat(name.constData(), &info) != 0)
             continue;
-        QByteArray entry =
-            typeOf(info.st_mode) + ' ' + QByteArray::number(info.st_mode & 07777, 8) + ' ' +
-            QByteArray::number(info.st_uid) + ':' + QByteArray::number(info.st_gid) + '\n';
+        QByteArray entry = typeOf(info.st_mode) + ' ' +
+                           QByteArray::number(info.st_mode & 07777, 8) + ' ' +
+                           QByteArray::number(info.st_uid) + ':' + QByteArray::number(info.st_gid) +
+                           attributesOf(name) + '\n';
         if (S_ISREG(info.st_mode)) {
             entry += readAll(path);
         } else if (S_ISLNK(info.st_mode)) {
@@ -182,6 +222,10 @@ private Q_SLOTS:
     void failureLeavesFolderUntouched();
     void fileSystemCases_data();
     void fileSystemCases();
+    void linksLeadWhereTheKernelGoes_data();
+    void linksLeadWhereTheKernelGoes();
+    void killDuringSaveLeavesNoTemporary_data();
+    void killDuringSaveLeavesNoTemporary();
 
 private:
     QByteArray expectedExample() const;
@@ -201,6 +245,7 @@ void TestTimeLog::init()
 
 void TestTimeLog::cleanup()
 {
+    fileReplaceCalls() = systemFileReplaceCalls();
     QDir::setCurrent(m_startDirectory);
     // Read-only folders made by a test must not keep QTemporaryDir from removing them. Folders
     // only, and never through a link: a link may lead to a device node of the system.
@@ -372,46 +417,71 @@ void TestTimeLog::fileSystemCases_data()
 {
     QTest::addColumn<QString>("fileName"); // {255} and {256} stand for names of that many bytes
     QTest::addColumn<Place>("place");
-    QTest::addColumn<QString>("device");   // for LinkTo and DeviceNode
+    QTest::addColumn<QString>("device"); // for LinkTo and DeviceNode
+    QTest::addColumn<Fault>("fault");
     QTest::addColumn<QString>("expected"); // the message; empty for a save that succeeds
     QTest::addColumn<QString>("replaced"); // the entry that holds the new log afterwards, if any
 
     const QString name = QStringLiteral("time.log");
     const QString cannotCreate = QStringLiteral("Cannot create file ") + name;
     const QString writeError = QStringLiteral("Stream write error");
+    const QString none;
     QTest::newRow("file size limit, the signal as the program sets it")
-        << name << Place::OldLogOverFileLimit << QString() << writeError << QString();
+        << name << Place::OldLogOverFileLimit << none << Fault::None << writeError << none;
     QTest::newRow("data sync fails")
-        << name << Place::OldLogFailingSync << QString() << writeError << QString();
+        << name << Place::OldLog << none << Fault::SyncFails << writeError << none;
+    QTest::newRow("data sync interrupted by a signal is tried again")
+        << name << Place::OldLog << none << Fault::SyncInterrupted << none << name;
     QTest::newRow("another user's log keeps owner, group and mode")
-        << name << Place::OtherUsersLog << QString() << QString() << name;
+        << name << Place::OtherUsersLog << none << Fault::None << none << name;
+    QTest::newRow("an owner that cannot be given fails the save")
+        << name << Place::OtherUsersLog << none << Fault::OwnerRefused << cannotCreate << none;
+    QTest::newRow("mode 600 kept")
+        << name << Place::PrivateOldLog << none << Fault::None << none << name;
+    QTest::newRow("a mode that cannot be set fails the save")
+        << name << Place::PrivateOldLog << none << Fault::ModeRefused << cannotCreate << none;
+    QTest::newRow("access ACL and the user's attribute kept")
+        << name << Place::OldLogWithAcl << none << Fault::None << none << name;
+    QTest::newRow("a folder's default ACL does not reach a replaced log")
+        << name << Place::OldLogInAclFolder << none << Fault::None << none << name;
+    QTest::newRow("attributes the file system refuses fail the save")
+        << name << Place::OldLogWithAcl << none << Fault::AttributeRefused << cannotCreate << none;
+    QTest::newRow("without unnamed files a named temporary does it")
+        << name << Place::OldLog << none << Fault::NoUnnamedFiles << none << name;
     QTest::newRow("a link to a log: the target is replaced, the link stays")
-        << name << Place::LinkToOldLog << QString() << QString() << QStringLiteral("target.log");
+        << name << Place::LinkToOldLog << none << Fault::None << none
+        << QStringLiteral("target.log");
     QTest::newRow("255-byte name over an existing log")
-        << QStringLiteral("{255}") << Place::OldLog << QString() << QString()
+        << QStringLiteral("{255}") << Place::OldLog << none << Fault::None << none
         << QStringLiteral("{255}");
-    QTest::newRow("256-byte name") << QStringLiteral("{256}") << Place::NothingThere << QString()
-                                   << QStringLiteral("Cannot create file {256}") << QString();
+    QTest::newRow("256-byte name")
+        << QStringLiteral("{256}") << Place::NothingThere << none << Fault::None
+        << QStringLiteral("Cannot create file {256}") << none;
     QTest::newRow("FIFO without a reader")
-        << name << Place::FifoWithoutReader << QString() << cannotCreate << QString();
+        << name << Place::FifoWithoutReader << none << Fault::None << cannotCreate << none;
     QTest::newRow("FIFO with a reader")
-        << name << Place::FifoWithReader << QString() << QString() << QString();
-    QTest::newRow("socket") << name << Place::Socket << QString() << cannotCreate << QString();
+        << name << Place::FifoWithReader << none << Fault::None << none << none;
+    QTest::newRow("FIFO whose reader leaves: a write error, not the end")
+        << name << Place::FifoReaderLeaves << none << Fault::None << writeError << none;
+    QTest::newRow("full FIFO that nobody reads: a write error, soon")
+        << name << Place::FullFifo << none << Fault::None << writeError << none;
+    QTest::newRow("socket") << name << Place::Socket << none << Fault::None << cannotCreate << none;
     QTest::newRow("link to /dev/null")
-        << name << Place::LinkTo << QStringLiteral("/dev/null") << QString() << QString();
-    QTest::newRow("link to /dev/full")
-        << name << Place::LinkTo << QStringLiteral("/dev/full") << writeError << QString();
+        << name << Place::LinkTo << QStringLiteral("/dev/null") << Fault::None << none << none;
+    QTest::newRow("link to /dev/full") << name << Place::LinkTo << QStringLiteral("/dev/full")
+                                       << Fault::None << writeError << none;
     QTest::newRow("device node of /dev/null")
-        << name << Place::DeviceNode << QStringLiteral("/dev/null") << QString() << QString();
+        << name << Place::DeviceNode << QStringLiteral("/dev/null") << Fault::None << none << none;
     QTest::newRow("device node of /dev/full")
-        << name << Place::DeviceNode << QStringLiteral("/dev/full") << writeError << QString();
+        << name << Place::DeviceNode << QStringLiteral("/dev/full") << Fault::None << writeError
+        << none;
 }
 
 namespace {
 
-/// Runs `work` in a child process, so that the limits, signal dispositions and mount
-/// namespace it sets stay its own, and hands back what it reported. A child that dies says
-/// how.
+/// Runs `work` in a child process, so that the limits, signal dispositions, mount namespace
+/// and system calls it sets stay its own, and hands back what it reported. A child that dies
+/// says how; one that has not reported within 20 seconds is killed as hung.
 ChildReport inChild(const std::function<ChildReport()> &work)
 {
     ChildReport report;
@@ -423,12 +493,15 @@ ChildReport inChild(const std::function<ChildReport()> &work)
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
+        // As a program starts: a broken pipe ends it unless the writer sees to it.
+        std::signal(SIGPIPE, SIG_DFL);
         QByteArray bytes;
         {
             QDataStream out(&bytes, QIODevice::WriteOnly);
             try {
                 const ChildReport seen = work();
-                out << seen.skip << seen.message << seen.before << seen.after << seen.read;
+                out << seen.skip << seen.message << seen.elapsed << seen.before << seen.after
+                    << seen.read;
             } catch (...) {
                 out << QString() << QStringLiteral("unexpected exception");
             }
@@ -438,19 +511,37 @@ ChildReport inChild(const std::function<ChildReport()> &work)
     }
     close(channel[1]);
     QByteArray bytes;
-    char buffer[4096];
-    ssize_t count;
-    while ((count = read(channel[0], buffer, sizeof buffer)) > 0)
+    const QDeadlineTimer deadline(20000);
+    bool hung = false;
+    for (;;) {
+        pollfd report{channel[0], POLLIN, 0};
+        const int ready = poll(&report, 1, int(deadline.remainingTime()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            hung = true;
+            break;
+        }
+        char buffer[4096];
+        const ssize_t count = read(channel[0], buffer, sizeof buffer);
+        if (count <= 0)
+            break;
         bytes.append(buffer, count);
+    }
     close(channel[0]);
+    if (hung && child > 0)
+        kill(child, SIGKILL);
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child) {
         report.message = QStringLiteral("no child");
+    } else if (hung) {
+        report.message = QStringLiteral("no report within 20 s");
     } else if (WIFSIGNALED(status)) {
         report.message = QStringLiteral("killed by signal %1").arg(WTERMSIG(status));
     } else {
         QDataStream in(bytes);
-        in >> report.skip >> report.message >> report.before >> report.after >> report.read;
+        in >> report.skip >> report.message >> report.elapsed >> report.before >> report.after >>
+            report.read;
     }
     return report;
 }
@@ -489,6 +580,75 @@ QString privateDeviceNode(const QString &device, const QByteArray &where, const 
     return QString();
 }
 
+/// Runs setfacl with `arguments`; an empty string when it worked, else why not.
+QString giveAccess(const QStringList &arguments)
+{
+    QProcess setfacl;
+    setfacl.start(QStringLiteral("setfacl"), arguments);
+    if (!setfacl.waitForFinished())
+        return QStringLiteral("cannot run setfacl (Debian package acl)");
+    const QString said = QString::fromLocal8Bit(setfacl.readAllStandardError());
+    if (setfacl.exitCode() != 0)
+        return said.contains(QStringLiteral("not supported"))
+                   ? QStringLiteral("skip: the test folder's file system has no ACLs")
+                   : QStringLiteral("setfacl failed: ") + said;
+    return QString();
+}
+
+/// Makes the system call that `fault` names fail in this process, the others go on to the
+/// system.
+void putFault(Fault fault)
+{
+    FileReplaceCalls &calls = fileReplaceCalls();
+    switch (fault) {
+    case Fault::None:
+        return;
+    case Fault::SyncFails:
+        calls.fdatasync = [](int) {
+            errno = EIO;
+            return -1;
+        };
+        return;
+    case Fault::SyncInterrupted:
+        calls.fdatasync = [](int fd) {
+            static int interruptions = 2;
+            if (interruptions-- > 0) {
+                errno = EINTR;
+                return -1;
+            }
+            return systemFileReplaceCalls().fdatasync(fd);
+        };
+        return;
+    case Fault::ModeRefused:
+        calls.fchmod = [](int, mode_t) {
+            errno = EPERM;
+            return -1;
+        };
+        return;
+    case Fault::OwnerRefused:
+        calls.fchown = [](int, uid_t, gid_t) {
+            errno = EPERM;
+            return -1;
+        };
+        return;
+    case Fault::AttributeRefused:
+        calls.fsetxattr = [](int, const char *, const void *, size_t, int) {
+            errno = ENOTSUP;
+            return -1;
+        };
+        return;
+    case Fault::NoUnnamedFiles:
+        calls.open = [](const char *path, int flags, mode_t mode) {
+            if ((flags & O_TMPFILE) == O_TMPFILE) {
+                errno = EOPNOTSUPP;
+                return -1;
+            }
+            return systemFileReplaceCalls().open(path, flags, mode);
+        };
+        return;
+    }
+}
+
 /// Sets up `place` in the current folder, which is `folder`; an empty string when it worked,
 /// else the reason to skip or fail (starting with "skip: ").
 QString prepare(Place place, const QString &folder, const QString &fileName, const QString &device,
@@ -504,11 +664,30 @@ QString prepare(Place place, const QString &folder, const QString &fileName, con
             return QStringLiteral("cannot write the earlier log");
         return QString();
     case Place::OldLog:
-    case Place::OldLogFailingSync:
     case Place::OldLogOverFileLimit:
         if (!writeOldLog(name, 0640))
             return QStringLiteral("cannot write the earlier log");
         return QString();
+    case Place::PrivateOldLog:
+        if (!writeOldLog(name, 0600))
+            return QStringLiteral("cannot write the earlier log");
+        return QString();
+    case Place::OldLogWithAcl: {
+        if (!writeOldLog(name, 0640))
+            return QStringLiteral("cannot write the earlier log");
+        if (setxattr(name.constData(), "user.tolvanic", "kept", 4, 0) != 0)
+            return errno == ENOTSUP
+                       ? QStringLiteral("skip: the test folder's file system has no attributes")
+                       : QStringLiteral("cannot set an attribute");
+        // As a user would give a colleague access; the group bits then show the ACL's mask.
+        return giveAccess({QStringLiteral("-m"), QStringLiteral("u:nobody:rw"), fileName});
+    }
+    case Place::OldLogInAclFolder:
+        if (!writeOldLog(name, 0640))
+            return QStringLiteral("cannot write the earlier log");
+        // Every file made in the folder from now on is the colleague's to change.
+        return giveAccess(
+            {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("u:nobody:rw"), folder});
     case Place::OtherUsersLog:
         if (geteuid() != 0)
             return QStringLiteral("skip: only root may save over another user's file");
@@ -528,6 +707,32 @@ QString prepare(Place place, const QString &folder, const QString &fileName, con
             (reader = open(name.constData(), O_RDONLY | O_NONBLOCK)) < 0)
             return QStringLiteral("cannot open the FIFO's reader");
         return QString();
+    case Place::FifoReaderLeaves:
+        if (mkfifo(name.constData(), 0644) != 0)
+            return QStringLiteral("cannot make the FIFO");
+        if ((g_leavingReader = open(name.constData(), O_RDONLY | O_NONBLOCK)) < 0)
+            return QStringLiteral("cannot open the FIFO's reader");
+        // The writer's open finds the reader; its write finds none.
+        fileReplaceCalls().write = [](int fd, const void *data, size_t size) {
+            close(g_leavingReader);
+            return systemFileReplaceCalls().write(fd, data, size);
+        };
+        return QString();
+    case Place::FullFifo: {
+        if (mkfifo(name.constData(), 0644) != 0)
+            return QStringLiteral("cannot make the FIFO");
+        if ((reader = open(name.constData(), O_RDONLY | O_NONBLOCK)) < 0)
+            return QStringLiteral("cannot open the FIFO's reader");
+        const int filler = open(name.constData(), O_WRONLY | O_NONBLOCK);
+        if (filler < 0)
+            return QStringLiteral("cannot open the FIFO to fill it");
+        const QByteArray block(4096, 'x');
+        while (write(filler, block.constData(), size_t(block.size())) > 0) {
+        }
+        const bool full = errno == EAGAIN;
+        close(filler);
+        return full ? QString() : QStringLiteral("cannot fill the FIFO");
+    }
     case Place::Socket:
         return makeSocket(fileName) ? QString() : QStringLiteral("cannot make the socket");
     case Place::LinkTo: {
@@ -563,6 +768,7 @@ void TestTimeLog::fileSystemCases()
     QFETCH(QString, fileName);
     QFETCH(Place, place);
     QFETCH(QString, device);
+    QFETCH(Fault, fault);
     QFETCH(QString, expected);
     QFETCH(QString, replaced);
 
@@ -598,12 +804,14 @@ void TestTimeLog::fileSystemCases()
                 return seen;
             }
         }
-        if (place == Place::OldLogFailingSync)
-            g_syncError = EIO;
+        putFault(fault);
         seen.before = snapshot(folder);
+        QElapsedTimer clock;
+        clock.start();
         seen.message = failureOf(record);
+        seen.elapsed = clock.elapsed();
         seen.after = snapshot(folder);
-        if (reader >= 0) {
+        if (place == Place::FifoWithReader) {
             char buffer[4096];
             ssize_t count;
             while ((count = read(reader, buffer, sizeof buffer)) > 0)
@@ -625,6 +833,190 @@ void TestTimeLog::fileSystemCases()
     }
     QCOMPARE(report.after, expectedAfter);
     QCOMPARE(report.read, place == Place::FifoWithReader ? timeLogText(record) : QByteArray());
+    // The window may not freeze: a reader that takes nothing holds the save a short while only.
+    if (place == Place::FullFifo)
+        QVERIFY2(report.elapsed < 5000, qPrintable(QStringLiteral("%1 ms").arg(report.elapsed)));
+}
+
+void TestTimeLog::linksLeadWhereTheKernelGoes_data()
+{
+    QTest::addColumn<QStringList>(
+        "tree"); // "folder/", "file", "link -> target"; {root} is absolute
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("written"); // the file that holds the new log; empty: none may
+
+    const QString name = QStringLiteral("time.log");
+    QTest::newRow("relative link")
+        << QStringList{QStringLiteral("target.log"), QStringLiteral("time.log -> target.log")}
+        << name << QStringLiteral("target.log");
+    QTest::newRow("absolute link")
+        << QStringList{QStringLiteral("real/"), QStringLiteral("real/target.log"),
+                       QStringLiteral("time.log -> {root}/real/target.log")}
+        << name << QStringLiteral("real/target.log");
+    QTest::newRow("'..' after a linked folder leaves where that folder leads")
+        << QStringList{QStringLiteral("real/"),
+                       QStringLiteral("real/deep/"),
+                       QStringLiteral("real/target.txt"),
+                       QStringLiteral("here/"),
+                       QStringLiteral("here/sub -> ../real/deep"),
+                       QStringLiteral("here/link.txt -> sub/../target.txt")}
+        << QStringLiteral("here/link.txt") << QStringLiteral("real/target.txt");
+    QTest::newRow("'..' after a linked folder in the name itself")
+        << QStringList{QStringLiteral("real/"), QStringLiteral("real/deep/"),
+                       QStringLiteral("real/time.log"), QStringLiteral("sub -> real/deep")}
+        << QStringLiteral("sub/../time.log") << QStringLiteral("real/time.log");
+    QTest::newRow("chain, each target read from its own link's folder")
+        << QStringList{QStringLiteral("a/"),
+                       QStringLiteral("b/"),
+                       QStringLiteral("b/target.log"),
+                       QStringLiteral("time.log -> a/first"),
+                       QStringLiteral("a/first -> ../b/second"),
+                       QStringLiteral("b/second -> target.log")}
+        << name << QStringLiteral("b/target.log");
+    QTest::newRow("dangling link: its target is made, the link stays")
+        << QStringList{QStringLiteral("time.log -> new.log")} << name << QStringLiteral("new.log");
+    QTest::newRow("dangling link into a missing folder")
+        << QStringList{QStringLiteral("time.log -> missing/new.log")} << name << QString();
+    QTest::newRow("loop of two links") << QStringList{QStringLiteral("time.log -> other.log"),
+                                                      QStringLiteral("other.log -> time.log")}
+                                       << name << QString();
+    QTest::newRow("link to itself")
+        << QStringList{QStringLiteral("time.log -> time.log")} << name << QString();
+    QTest::newRow("link to a folder")
+        << QStringList{QStringLiteral("logs/"), QStringLiteral("time.log -> logs")} << name
+        << QString();
+}
+
+namespace {
+
+/// Where a link leads changes when a save makes its target: only the link's own text is kept.
+QMap<QString, QByteArray> withoutReach(QMap<QString, QByteArray> entries)
+{
+    for (QByteArray &entry : entries)
+        if (entry.startsWith("link "))
+            entry.truncate(entry.lastIndexOf(" to "));
+    return entries;
+}
+
+} // namespace
+
+void TestTimeLog::linksLeadWhereTheKernelGoes()
+{
+    QFETCH(QStringList, tree);
+    QFETCH(QString, fileName);
+    QFETCH(QString, written);
+
+    for (QString item : std::as_const(tree)) {
+        item.replace(QStringLiteral("{root}"), m_dir->path());
+        const qsizetype arrow = item.indexOf(QStringLiteral(" -> "));
+        if (arrow >= 0)
+            QVERIFY2(symlink(QFile::encodeName(item.mid(arrow + 4)).constData(),
+                             QFile::encodeName(item.left(arrow)).constData()) == 0,
+                     qPrintable(item));
+        else if (item.endsWith(u'/'))
+            QVERIFY2(QDir().mkdir(item), qPrintable(item));
+        else
+            QVERIFY2(writeFile(item, EarlierLog), qPrintable(item));
+    }
+    QMap<QString, QByteArray> before = withoutReach(snapshot(m_dir->path()));
+    const TimeLogRecord record = exampleRecord(fileName);
+
+    QCOMPARE(failureOf(record),
+             written.isEmpty() ? QStringLiteral("Cannot create file ") + fileName : QString());
+    QMap<QString, QByteArray> after = withoutReach(snapshot(m_dir->path()));
+    if (!written.isEmpty()) {
+        QVERIFY2(after.contains(written), qPrintable(after.keys().join(u' ')));
+        const QByteArray entry = after.take(written);
+        const qsizetype lineEnd = entry.indexOf('\n') + 1;
+        QVERIFY2(entry.startsWith("file "), entry.constData());
+        QCOMPARE(entry.mid(lineEnd), timeLogText(record));
+        // Type, mode, owner, group and attributes kept, where there was a file.
+        if (before.contains(written))
+            QCOMPARE(entry.left(lineEnd), before.take(written).left(lineEnd));
+    }
+    // Every link as it was, nothing else made or changed.
+    QCOMPARE(after, before);
+}
+
+void TestTimeLog::killDuringSaveLeavesNoTemporary_data()
+{
+    QTest::addColumn<KillPoint>("killedBefore");
+    QTest::addColumn<bool>("unnamed");  // whether the file system makes unnamed files
+    QTest::addColumn<bool>("leftOver"); // whether a hidden temporary with the new log remains
+
+    QTest::newRow("killed before the write") << KillPoint::Write << true << false;
+    QTest::newRow("killed before the sync") << KillPoint::Sync << true << false;
+    QTest::newRow("killed before the new log gets a name") << KillPoint::Link << true << false;
+    // The one instant a kill can leave something: the name given for the rename alone.
+    QTest::newRow("killed between naming the new log and the rename")
+        << KillPoint::Rename << true << true;
+    QTest::newRow("without unnamed files, killed before the sync")
+        << KillPoint::Sync << false << true;
+}
+
+void TestTimeLog::killDuringSaveLeavesNoTemporary()
+{
+    QFETCH(KillPoint, killedBefore);
+    QFETCH(bool, unnamed);
+    QFETCH(bool, leftOver);
+
+    if (unnamed) {
+        const int probe = open(QFile::encodeName(m_dir->path()).constData(),
+                               O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (probe < 0)
+            QSKIP("the test folder's file system makes no unnamed files (O_TMPFILE)");
+        close(probe);
+    }
+    const QString name = QStringLiteral("time.log");
+    QVERIFY(writeFile(name, EarlierLog));
+    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+    const TimeLogRecord record = exampleRecord(name);
+
+    const ChildReport report = inChild([&] {
+        putFault(unnamed ? Fault::None : Fault::NoUnnamedFiles);
+        FileReplaceCalls &calls = fileReplaceCalls();
+        switch (killedBefore) {
+        case KillPoint::Write:
+            calls.write = [](int, const void *, size_t) -> ssize_t {
+                raise(SIGKILL);
+                return -1;
+            };
+            break;
+        case KillPoint::Sync:
+            calls.fdatasync = [](int) {
+                raise(SIGKILL);
+                return -1;
+            };
+            break;
+        case KillPoint::Link:
+            calls.linkat = [](int, const char *, int, const char *, int) {
+                raise(SIGKILL);
+                return -1;
+            };
+            break;
+        case KillPoint::Rename:
+            calls.rename = [](const char *, const char *) {
+                raise(SIGKILL);
+                return -1;
+            };
+            break;
+        }
+        ChildReport seen;
+        seen.message = QStringLiteral("not killed: ") + failureOf(record);
+        return seen;
+    });
+
+    QCOMPARE(report.message, QStringLiteral("killed by signal %1").arg(SIGKILL));
+    QMap<QString, QByteArray> after = snapshot(m_dir->path());
+    // The old log whole under its name, whatever else stays.
+    QCOMPARE(after.take(name), before.value(name));
+    if (leftOver) {
+        QCOMPARE(after.size(), 1);
+        QVERIFY2(after.firstKey().startsWith(QStringLiteral(".tolvanic-")),
+                 qPrintable(after.firstKey()));
+    } else {
+        QCOMPARE(after.keys(), QStringList());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTimeLog)

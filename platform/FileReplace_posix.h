@@ -1,0 +1,24 @@
+#pragma once
+
+#include <sys/types.h>
+
+/// The system calls through which a save reaches the file system. The program never changes
+/// them; a test puts its own in place to make one fail, or to stop the process there, as a disk,
+/// a file system or a kill would, without touching the C library's symbols.
+struct FileReplaceCalls
+{
+    int (*open)(const char *path, int flags, mode_t mode);
+    int (*fchown)(int fd, uid_t owner, gid_t group);
+    int (*fchmod)(int fd, mode_t mode);
+    int (*fsetxattr)(int fd, const char *name, const void *value, size_t size, int flags);
+    ssize_t (*write)(int fd, const void *data, size_t size);
+    int (*fdatasync)(int fd);
+    int (*linkat)(int fromFolder, const char *from, int toFolder, const char *to, int flags);
+    int (*rename)(const char *from, const char *to);
+};
+
+/// The calls every save goes through, the system's own until a test changes them.
+FileReplaceCalls &fileReplaceCalls();
+
+/// The system's own calls, for a test to put back or to pass on to.
+const FileReplaceCalls &systemFileReplaceCalls();
