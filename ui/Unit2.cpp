@@ -8,10 +8,12 @@
 #include "GroupFrameStyle.h"
 #include "LostWindow.h"
 #include "OneLineValidator.h"
+#include "ReadingOrder.h"
 #include "SaveGlyph.h"
 #include "Stopwatch.h"
 #include "TimeLogWriter.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -65,16 +67,52 @@ Widget *control(const char *name, QWidget *parent, const QRect &bounds, const ch
     return widget;
 }
 
-/// True on Yes.
-bool askSaveBeforeExit()
+/// The Exit question. Its two answers are Yes and No: Esc and the close box answer neither, so
+/// they leave it up. (QMessageBox would take No for them.)
+class ExitQuestion final : public QMessageBox
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Save Log"),
-                    QStringLiteral("Would you like to save a log file before you exit?"),
-                    QMessageBox::Yes | QMessageBox::No, Application::mainWindow());
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    return box.exec() == QMessageBox::Yes;
+public:
+    explicit ExitQuestion(QWidget *parent)
+        : QMessageBox(QMessageBox::Question, QStringLiteral("Save Log"),
+                      QStringLiteral("Would you like to save a log file before you exit?"),
+                      QMessageBox::Yes | QMessageBox::No, parent)
+    {
+        setDefaultButton(QMessageBox::Yes);
+        setTextFormat(Qt::PlainText);
+        setWindowModality(Qt::ApplicationModal);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
+enum class ExitAnswer
+{
+    Yes,
+    No,
+    None // the box went away unanswered: the desktop forced it
+};
+
+ExitAnswer askSaveBeforeExit()
+{
+    ExitQuestion box(Application::mainWindow());
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return ExitAnswer::Yes;
+    case QMessageBox::No:
+        return ExitAnswer::No;
+    default:
+        return ExitAnswer::None;
+    }
 }
 
 /// Where the chooser opens: the process's current folder, or the home folder when that is gone
@@ -191,9 +229,10 @@ void TfrmSaveOptions::showStamp(QLabel *label, const QString &line)
     // Save stands in the stamps' row: a line that would run under it ends in an ellipsis
     // instead, which only a locale with long time texts needs. The tooltip shows it whole.
     const int room = BitBtn1->x() - label->x() - 1;
-    const QString shown = elidedAtWord(label->fontMetrics(), line, room);
+    const QString whole = shownLeftToRight(line);
+    const QString shown = elidedAtWord(label->fontMetrics(), whole, room);
     setCaption(label, shown);
-    label->setToolTip(shown == line ? QString() : line);
+    label->setToolTip(shown == whole ? QString() : whole);
     label->setAccessibleName(line);
 }
 
@@ -288,7 +327,11 @@ void saveLog(Stopwatch &stopwatch)
 
 void exitOfferingToSave(Stopwatch &stopwatch)
 {
-    if (askSaveBeforeExit()) {
+    const ExitAnswer answer = askSaveBeforeExit();
+    // Only an answer leads on; without one the program goes on as if Exit had not been chosen.
+    if (answer == ExitAnswer::None)
+        return;
+    if (answer == ExitAnswer::Yes) {
         TfrmSaveOptions *dialog = current() ? current().data() : createSaveOptions(stopwatch);
         dialog->ShowSaveOptions(stopwatch.startedAt(), stopwatch.stoppedAt());
     }

@@ -3,6 +3,8 @@
 #include "FakeClock.h"
 #include "FileDialogSeam.h"
 #include "ModalDriver.h"
+#include "ReadingOrder.h"
+#include "ReadingOrderCheck.h"
 #include "TestFiles.h"
 #include "TimeLogWriter.h"
 #include "Unit1.h"
@@ -193,6 +195,52 @@ private Q_SLOTS:
             for (QLabel *label : {dialog->lblStart, dialog->lblEnd})
                 QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
         }));
+    }
+
+    void stampsReadLeftToRight_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QTime>("time");
+
+        // Arabic dates carry right-to-left marks: d<RLM>/M<RLM>/yyyy.
+        QTest::newRow("ar_EG, afternoon") << "ar_EG" << QTime(22, 59, 59);
+        QTest::newRow("ar_EG, morning") << "ar_EG" << QTime(9, 5, 7);
+        QTest::newRow("en_US") << "en_US" << QTime(22, 59, 59);
+    }
+    void stampsReadLeftToRight()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QTime, time);
+
+        FakeClock clock;
+        clock.date = QDate(2026, 12, 22);
+        clock.time = time;
+        const RegionalSettings settings = RegionalSettings::fromLocale(QLocale(locale));
+        const ClockTexts texts(clock, [settings] { return settings; });
+        const QString stamp = texts.MakeStamp();
+        QString shown;
+        if (locale.startsWith(QLatin1String("ar"))) // the fault this guards against shows here
+            QVERIFY2(!readsLeftToRight(stamp, QFont(), &shown), qPrintable(shown));
+
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        QVERIFY(runModal(
+            dialog,
+            [&] {
+                for (QLabel *label : {dialog->lblStart, dialog->lblEnd}) {
+                    QCOMPARE(label->layoutDirection(), Qt::LeftToRight);
+                    QVERIFY2(readsLeftToRight(label->text(), label->font(), &shown),
+                             qPrintable(shown));
+                    QVERIFY(label->text().endsWith(shownLeftToRight(stamp)));
+                }
+                type(QStringLiteral("ar.txt"));
+                press(Qt::Key_Return);
+            },
+            stamp, stamp));
+        // The log keeps the stamps as the locale wrote them.
+        const QByteArray log = readAll(inFolder(QStringLiteral("ar.txt")));
+        for (const char *line : {"Started: ", "Ended: "})
+            QVERIFY(
+                log.contains((QLatin1String(line) + stamp + QStringLiteral("\r\n")).toLocal8Bit()));
     }
 
     void browseButtonIsSpokenBrowse()
@@ -1211,6 +1259,96 @@ private Q_SLOTS:
         QCOMPARE(question.labelFormat, Qt::PlainText);
         QVERIFY(!dialogCame);
         QVERIFY(filesInFolder().isEmpty());
+    }
+
+    void exitQuestionTakesOnlyYesOrNo_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<bool>("saveOptionsShown");
+        QTest::addColumn<bool>("ends");
+
+        // esc, close (the window system's close request), tab, space, y, n, gone (forced away)
+        QTest::newRow("Esc and the close box answer nothing, then N says No")
+            << "esc close n" << false << true;
+        QTest::newRow("the close box answers nothing, then Y says Yes")
+            << "close y" << true << true;
+        QTest::newRow("Space on the focused No says No") << "tab space" << false << true;
+        QTest::newRow("forced away: no answer, the program goes on")
+            << "esc gone" << false << false;
+    }
+
+    void exitQuestionTakesOnlyYesOrNo()
+    {
+        QFETCH(QString, steps);
+        QFETCH(bool, saveOptionsShown);
+        QFETCH(bool, ends);
+
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.Start1Click();
+
+        QStringList stillUpAfter;
+        bool answered = false;
+        std::shared_ptr<bool> asked;
+        std::shared_ptr<bool> dialogCame;
+        std::shared_ptr<bool> askedAgain;
+        MessageBoxSeen question, again;
+        bool countingAfterwards = false;
+        QTimer::singleShot(0, &form, [&] {
+            asked = answerMessageBox(pending.get(), question, [&](QMessageBox &box) {
+                for (const QString &step : steps.split(QLatin1Char(' '))) {
+                    QWidget *keys = box.focusWidget() ? box.focusWidget() : &box;
+                    if (step == QLatin1String("esc"))
+                        QTest::keyClick(keys, Qt::Key_Escape);
+                    else if (step == QLatin1String("close"))
+                        box.windowHandle()->close(); // as the close box asks
+                    else if (step == QLatin1String("tab"))
+                        QTest::keyClick(keys, Qt::Key_Tab);
+                    else if (step == QLatin1String("space"))
+                        QTest::keyClick(keys, Qt::Key_Space);
+                    else if (step == QLatin1String("y"))
+                        QTest::keyClick(keys, Qt::Key_Y);
+                    else if (step == QLatin1String("n"))
+                        QTest::keyClick(keys, Qt::Key_N);
+                    else if (step == QLatin1String("gone"))
+                        box.hide();
+                    if (box.isVisible())
+                        stillUpAfter.append(step);
+                }
+                answered = true;
+            });
+            dialogCame = whenModal<TfrmSaveOptions>(
+                pending.get(), [](TfrmSaveOptions &dialog) { dialog.close(); }, 3000);
+            form.Exit1Click();
+            if (ends)
+                return;
+            // Still running: the stopwatch counts, and Exit asks again.
+            countingAfterwards = form.Timer2->isActive();
+            askedAgain = answerMessageBox(pending.get(), again, clicking(QMessageBox::No));
+            form.Exit1Click();
+        });
+        QCOMPARE(runUntilTheProgramEnds(), 0);
+        QVERIFY(*asked);
+        QVERIFY(answered);
+        // Y, N and Space go on at once or after the button's short press animation; the other
+        // steps leave the box up.
+        QStringList lingering = steps.split(QLatin1Char(' '));
+        lingering.removeAll(QStringLiteral("y"));
+        lingering.removeAll(QStringLiteral("n"));
+        lingering.removeAll(QStringLiteral("space"));
+        lingering.removeAll(QStringLiteral("gone"));
+        for (const QString &step : lingering)
+            QVERIFY2(stillUpAfter.contains(step), qPrintable(step));
+        QVERIFY(!stillUpAfter.contains(QStringLiteral("gone")));
+        QCOMPARE(*dialogCame, saveOptionsShown);
+        if (!ends) {
+            QVERIFY(countingAfterwards);
+            QVERIFY(*askedAgain);
+            QCOMPARE(again.text, question.text);
+        }
+        QVERIFY(filesInFolder().isEmpty());
+        QCOMPARE(Unit1::stopwatch().savedLogCount(), 0);
     }
 };
 
