@@ -35,13 +35,16 @@ public:
         for (const Watched &watched : std::as_const(m_watched)) {
             if (!watched.window || watched.window->internalWinId() != destroyed->window)
                 continue;
-            // Later: Qt is still handling the event, and the widget may be gone by then.
+            // At once, before the events that follow it: the window manager hands the focus on
+            // as soon as the window is gone, and a window still blocked by this one when that
+            // news arrives would stay inactive.
+            watched.lost();
+            // Later, once Qt is done with the event: forgets the window that is gone, so that
+            // the next show makes a new one.
             QPointer<QWidget> window = watched.window;
             QMetaObject::invokeMethod(
                 window,
-                [window, lost = watched.lost] {
-                    lost();
-                    // Forgets the window that is gone, so that the next show makes a new one.
+                [window] {
                     if (QWindow *handle = window ? window->windowHandle() : nullptr)
                         handle->destroy();
                 },

@@ -58,4 +58,5 @@ if check "closing it ends the program" within 10 ended; then
   wait "$APP_PID" && status=0 || status=$?
   check "exit status 0 (was $status)" test "$status" -eq 0
 fi
+[ "$FAILURES" -eq 0 ] || { echo "--- the program said:"; cat "$workdir/program.log"; }
 report
