@@ -2,7 +2,8 @@
 # The Windows program in a real window under Wine: the clock caption, Start, the count on the
 # title while minimized, the clock again on restore, a saved log, and Alt+F4.
 # Usage: check_main_window.sh FOLDER [SCREENSHOT_FOLDER], FOLDER holding the program and its
-# DLLs as the zip does. With a screenshot folder, the three windows go there as PNG.
+# DLLs as the zip does. With a screenshot folder, the three windows go there as PNG. A
+# QT_SCALE_FACTOR of the caller's reaches the program through the prefix, as Wine drops it.
 set -euo pipefail
 folder=$(realpath "$1")
 shots=${2:+$(realpath -m "$2")}
@@ -12,6 +13,7 @@ source "$here/session.sh"
 trap 'wine_stop; xvfb_stop' EXIT
 xvfb_start
 wine_start
+[ -z "${QT_SCALE_FACTOR:-}" ] || wine_set_environment QT_SCALE_FACTOR "$QT_SCALE_FACTOR"
 [ -z "$shots" ] || mkdir -p "$shots"
 shoot() { [ -z "$shots" ] || import -window "$1" "$shots/$2.png"; }
 
