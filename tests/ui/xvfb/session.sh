@@ -27,6 +27,22 @@ poll() {
   done
 }
 
+# Whether COMMAND stays true, polled every 50 ms, for SECONDS: the check that something does
+# not change, which no event can end sooner. Usage: holds SECONDS COMMAND [ARG...]
+holds() {
+  local deadline
+  deadline=$(($(now_us) + $(seconds_us "$1")))
+  shift
+  while (($(now_us) < deadline)); do
+    "$@" || return 1
+    sleep 0.05
+  done
+  "$@"
+}
+
+# The negation of COMMAND, for poll and holds. Usage: not COMMAND [ARG...]
+not() { ! "$@"; }
+
 xvfb_start() {
   local fd_file deadline
   XVFB_DIR=$(mktemp -d)
