@@ -23,10 +23,20 @@ struct HeldMessage
 QtMessageHandler g_previous = nullptr;
 std::vector<HeldMessage> g_held;
 
-bool saysNoDisplay(const QString &text)
+/// What a message of Qt's says about a window system it could not reach, or nothing: the
+/// display it named, or that none was named.
+QByteArray noDisplayReason(const QString &text)
 {
-    return text.contains(QLatin1String("could not connect to display")) ||
-           text.contains(QLatin1String("Failed to create wl_display"));
+    static const QLatin1String xcb("could not connect to display");
+    const qsizetype at = text.indexOf(xcb);
+    if (at >= 0) {
+        const QString named = text.mid(at + xcb.size()).trimmed();
+        if (!named.isEmpty())
+            return "cannot open display " + named.toLocal8Bit();
+    }
+    if (at >= 0 || text.contains(QLatin1String("Failed to create wl_display")))
+        return "no display (set DISPLAY or WAYLAND_DISPLAY)";
+    return {};
 }
 
 void holdOrExit(QtMsgType type, const QMessageLogContext &context, const QString &text)
@@ -43,8 +53,13 @@ void holdOrExit(QtMsgType type, const QMessageLogContext &context, const QString
     QByteArray reason = g_held.empty() ? QByteArray("no window system")
                                        : g_held.back().text.section(u'\n', 0, 0).toLocal8Bit();
     for (const HeldMessage &message : g_held) {
-        if (saysNoDisplay(message.text))
-            reason = "no display (set DISPLAY or WAYLAND_DISPLAY)";
+        const QByteArray said = noDisplayReason(message.text);
+        if (said.isEmpty())
+            continue;
+        reason = said;
+        // A display that was named and failed says more than the Wayland tried after it.
+        if (said.startsWith("cannot open display"))
+            break;
     }
     std::fprintf(stderr, "%s: cannot open a window: %s\n", qPrintable(ProductExecutable()),
                  reason.constData());

@@ -29,13 +29,18 @@ QByteArray timeLogText(const TimeLogRecord &record)
     return text.toLocal8Bit();
 }
 
+AppError cannotCreateFile(const QString &fileName)
+{
+    return AppError(QStringLiteral("Cannot create file ") + fileName);
+}
+
 void WriteTimeLog(const TimeLogRecord &record)
 {
     switch (replaceFileContents(record.fileName, timeLogText(record))) {
     case ReplaceResult::Stored:
         return;
     case ReplaceResult::CannotCreate:
-        throw AppError(QStringLiteral("Cannot create file ") + record.fileName);
+        throw cannotCreateFile(record.fileName);
     case ReplaceResult::CannotWrite:
         break;
     }

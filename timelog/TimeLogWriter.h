@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppError.h"
 #include "TimeLogRecord.h"
 
 #include <QByteArray>
@@ -7,6 +8,9 @@
 /// The complete log file contents: eleven CR LF terminated lines in the locale's encoding.
 /// Fields are copied as given: nothing is trimmed, quoted or escaped.
 QByteArray timeLogText(const TimeLogRecord &record);
+
+/// The error of a name under which no file can be made: "Cannot create file <name>".
+AppError cannotCreateFile(const QString &fileName);
 
 /// Replaces record.fileName (absolute, or relative to the current directory) with the log.
 /// The replacement is atomic: on failure the old file stays as it was. How each kind of file is

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -32,6 +33,49 @@ QString &storedCaption()
     static QString text;
     return text;
 }
+
+/// Centres a window on its screen's work area by its frame as far as it is known yet.
+void centreByWhatIsKnown(QWidget &window)
+{
+    if (const QScreen *where = window.screen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(where->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+}
+
+/// Centres its window once more when its frame becomes known, then goes. The window system
+/// tells of the frame around the window's first showing, at the first exposure or at a move or
+/// resize that the window manager makes as it frames the window.
+class FrameCentring final : public QObject
+{
+public:
+    explicit FrameCentring(QWidget &window) : QObject(&window), m_window(window) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
+            return false;
+        auto *handle = static_cast<QWindow *>(watched);
+        // A desktop that draws no frame leaves the window where it already is.
+        if (!handle->isExposed() || handle->frameMargins().isNull())
+            return false;
+        handle->removeEventFilter(this);
+        // By the window, which asks the window system for the frame: the widget may still hold
+        // a frame of none from a move or resize before the frame was known.
+        if (const QScreen *where = handle->screen()) {
+            QRect frame = handle->frameGeometry();
+            frame.moveCenter(where->availableGeometry().center());
+            handle->setFramePosition(frame.topLeft());
+        }
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+};
 
 } // namespace
 
@@ -72,18 +116,18 @@ void updateWindowTitle()
     QWidget *window = storedMainWindow();
     if (!window)
         return;
-    window->setWindowIconText(storedTitle());
+    WindowTitle::setIconName(*window, storedTitle());
     // Taskbars show window titles: while minimized, the title is the application title.
     WindowTitle::set(*window, isMinimized() ? storedTitle() : storedCaption());
 }
 
 void centreOnScreen(QWidget &window)
 {
-    if (const QScreen *where = window.screen()) {
-        QRect frame = window.frameGeometry();
-        frame.moveCenter(where->availableGeometry().center());
-        window.move(frame.topLeft());
-    }
+    centreByWhatIsKnown(window);
+    // The frame is known once the desktop has framed the window, which it does before it first
+    // shows it: centred again then, frame and all.
+    if (QWindow *handle = window.windowHandle())
+        handle->installEventFilter(new FrameCentring(window));
 }
 
 void showMainWindow(QWidget &window, LaunchShow how)
@@ -114,10 +158,25 @@ void minimize()
     window->showMinimized();
 }
 
+bool showsApplicationTitle(std::optional<bool> reportedMinimized, bool minimizeAsked, bool active)
+{
+    if (reportedMinimized)
+        return *reportedMinimized;
+    // Told nothing: our own minimize took the window away, unless it is still the active one.
+    return minimizeAsked && !active;
+}
+
+MinimizedReport &minimizedReport()
+{
+    static MinimizedReport report = &WindowTitle::minimizedAsReported;
+    return report;
+}
+
 bool isMinimized()
 {
     const QWidget *window = storedMainWindow();
-    return window && (minimizedByUs() || window->isMinimized());
+    return window && showsApplicationTitle(minimizedReport()(*window), minimizedByUs(),
+                                           window->isActiveWindow());
 }
 
 void activated()

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QWidget;
 
 /// What the program's application object does beyond Qt's: the application title, which the
@@ -27,19 +30,32 @@ void setCaption(const QString &caption);
 /// Shows the title that the main window's state calls for; called when it changes.
 void updateWindowTitle();
 
-/// Centres a window on its screen's work area. Before the window manager has framed it, the
-/// frame is not known yet, so the client area is centred.
+/// Centres a window, frame and all, on its screen's work area; called as it is first shown.
+/// Until the window manager has framed it the frame is not known, so the client area is centred
+/// at once, and the whole frame once the window is first exposed.
 void centreOnScreen(QWidget &window);
 
 /// Shows the main window for the first time as the program was asked to when it was started.
 void showMainWindow(QWidget &window, LaunchShow how);
 
-/// Minimizes the main window unless it is minimized already. The program then counts as
-/// minimized until the main window is next activated: Wayland never tells a client that it
-/// was minimized or restored, and Qt reports such a window as not minimized at once.
+/// Minimizes the main window unless it is minimized already. Where the window system never
+/// reports a minimize (Wayland, where Qt also takes the window for not minimized at once), the
+/// program then counts as minimized while the main window is not active, until it is next
+/// activated.
 void minimize();
-/// Whether the program is minimized: the main window is, or Minimize hid it and the window
-/// has not been activated since. The taskbar shows the application title while it is.
+
+/// The title rule: whether the taskbar shows the application title rather than the caption.
+/// Where the window system reports the minimized state, the report decides, so a minimize that
+/// the window manager ignored keeps the caption. Where it reports nothing, a minimize of ours
+/// shows the application title once the window is no longer active.
+bool showsApplicationTitle(std::optional<bool> reportedMinimized, bool minimizeAsked, bool active);
+/// Reads a window's minimized state as the window system reports it, empty where it never does.
+using MinimizedReport = std::function<std::optional<bool>(const QWidget &)>;
+/// The report the title rule reads: the window system's (WindowTitle) unless a test puts in
+/// another.
+MinimizedReport &minimizedReport();
+/// Whether the program counts as minimized, by the title rule; the taskbar then shows the
+/// application title.
 bool isMinimized();
 /// Called when the main window becomes active; ends a minimize of Minimize's.
 void activated();

@@ -4,8 +4,40 @@
 #include "Application.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWidget>
+
+namespace {
+
+/// The text with a place to break after every character of a run of non-blanks wider than
+/// `room`: QMessageBox wraps between words only, so that a long file name ran out of the box,
+/// and the box, up to the screen's whole width, out of the screen. The places are zero-width
+/// spaces, which nobody sees.
+QString breakable(const QString &text, const QFontMetrics &metrics, int room)
+{
+    QString result;
+    result.reserve(text.size());
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !text.at(end).isSpace())
+            ++end;
+        const QString run = text.mid(start, end - start);
+        if (metrics.horizontalAdvance(run) <= room) {
+            result += run;
+        } else {
+            for (const QChar c : run)
+                result += c + QChar(0x200B);
+        }
+        for (start = end; start < text.size() && text.at(start).isSpace(); ++start)
+            result += text.at(start);
+    }
+    return result;
+}
+
+} // namespace
 
 QString withFullStop(const QString &message)
 {
@@ -26,6 +58,9 @@ void showErrorBox(const QString &message)
                     QMessageBox::Ok, over ? over : Application::mainWindow());
     // A typed file name is text: markup in it must neither format the box nor become a link.
     box.setTextFormat(Qt::PlainText);
+    if (const QScreen *where = box.screen())
+        box.setText(
+            breakable(box.text(), box.fontMetrics(), where->availableGeometry().width() / 2));
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -2,8 +2,9 @@
 
 #include <QValidator>
 
-/// Keeps a one-line field on one line, as the log needs: a pasted or dropped line break, and a
-/// run of them such as CR LF, becomes one blank, so nothing of the pasted text is lost.
+/// Keeps a text of the log on its one line: every control character but the tab, and every
+/// line or paragraph separator, becomes a blank, a run of them such as CR LF one blank, so that
+/// no reader of the log sees more than its eleven lines and nothing of a paste is lost.
 class OneLineValidator final : public QValidator
 {
 public:

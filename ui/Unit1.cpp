@@ -8,14 +8,17 @@
 #include "Fonts.h"
 #include "LocaleSettings.h"
 #include "NamedColours.h"
+#include "ReadingOrder.h"
 #include "SettingsNotice.h"
 #include "Unit2.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QTimer>
 
 namespace Unit1 {
@@ -240,6 +243,22 @@ void TForm1::createMenu()
     Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
     fill(Help1, helpItems);
+
+    // Desktop users reach the menu bar with F10 as well as with Alt.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    menuKey->setObjectName(QStringLiteral("MenuKey"));
+    connect(menuKey, &QShortcut::activated, this, guardedSlot(this, &TForm1::selectMenuBar));
+}
+
+void TForm1::selectMenuBar()
+{
+    // What a tap of Alt does: the first heading is selected and the arrow keys move through the
+    // menus. Qt's menu bar keeps that mode to itself and enters it on Alt, so it is given one.
+    // (A key event of Alt itself reports Alt as held when it was not, and the other way round.)
+    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(this, &press);
+    QCoreApplication::sendEvent(this, &release);
 }
 
 void TForm1::createTimers()
@@ -301,7 +320,8 @@ void TForm1::FormCreate()
 
 void TForm1::Timer1Timer()
 {
-    Application::setCaption(Unit1::clockTexts().ClockCaption(Unit1::stopwatch().dayName()));
+    Application::setCaption(
+        shownLeftToRight(Unit1::clockTexts().ClockCaption(Unit1::stopwatch().dayName())));
 }
 
 void TForm1::Timer2Timer()

@@ -86,6 +86,8 @@ private:
     void createControls();
     void createMenu();
     void createTimers();
+    /// F10: selects the first menu heading, as Alt does.
+    void selectMenuBar();
 
     // StopwatchHost
     void SetTickInterval(int milliseconds) override;

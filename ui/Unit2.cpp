@@ -3,15 +3,20 @@
 #include "Application.h"
 #include "ErrorBox.h"
 #include "FileDialogSeam.h"
+#include "FileNameValidator.h"
 #include "Fonts.h"
 #include "GroupFrameStyle.h"
+#include "LostWindow.h"
 #include "OneLineValidator.h"
+#include "ReadingOrder.h"
 #include "SaveGlyph.h"
 #include "Stopwatch.h"
 #include "TimeLogWriter.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
@@ -20,6 +25,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -59,16 +67,63 @@ Widget *control(const char *name, QWidget *parent, const QRect &bounds, const ch
     return widget;
 }
 
-/// True on Yes.
-bool askSaveBeforeExit()
+/// The Exit question. Its two answers are Yes and No: Esc and the close box answer neither, so
+/// they leave it up. (QMessageBox would take No for them.)
+class ExitQuestion final : public QMessageBox
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Save Log"),
-                    QStringLiteral("Would you like to save a log file before you exit?"),
-                    QMessageBox::Yes | QMessageBox::No, Application::mainWindow());
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    return box.exec() == QMessageBox::Yes;
+public:
+    explicit ExitQuestion(QWidget *parent)
+        : QMessageBox(QMessageBox::Question, QStringLiteral("Save Log"),
+                      QStringLiteral("Would you like to save a log file before you exit?"),
+                      QMessageBox::Yes | QMessageBox::No, parent)
+    {
+        setDefaultButton(QMessageBox::Yes);
+        setTextFormat(Qt::PlainText);
+        setWindowModality(Qt::ApplicationModal);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
+enum class ExitAnswer
+{
+    Yes,
+    No,
+    None // the box went away unanswered: the desktop forced it
+};
+
+ExitAnswer askSaveBeforeExit()
+{
+    ExitQuestion box(Application::mainWindow());
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return ExitAnswer::Yes;
+    case QMessageBox::No:
+        return ExitAnswer::No;
+    default:
+        return ExitAnswer::None;
+    }
+}
+
+/// Where the chooser opens: the process's current folder, or the home folder when that is gone
+/// or its path does not name it (a name that is not text in the locale's encoding). Never empty,
+/// which would leave the file dialog in a folder of its own choosing.
+QString browseFolder()
+{
+    const QString current = QDir::currentPath();
+    if (!current.isEmpty() && QFileInfo(current).isDir())
+        return current;
+    return QDir::homePath();
 }
 
 } // namespace
@@ -85,6 +140,8 @@ TfrmSaveOptions::TfrmSaveOptions(Stopwatch &stopwatch, QWidget *parent)
     setFont(sansSerifFont(11));
 
     createControls();
+    // A window that is gone can be neither seen nor answered: its modal show ends with it.
+    LostWindow::watch(*this, [this] { guarded([this] { reject(); }); });
 }
 
 void TfrmSaveOptions::createControls()
@@ -112,9 +169,13 @@ void TfrmSaveOptions::createControls()
     QWidget::setTabOrder(txtprojectname, txtcomment);
     QWidget::setTabOrder(txtcomment, BitBtn1);
 
+    txtfilename->setValidator(new FileNameValidator(m_chosenName, this));
     auto *oneLine = new OneLineValidator(this);
+    txtprojectname->setValidator(oneLine);
+    txtcomment->setValidator(oneLine);
+    // What is pasted is taken whole: QLineEdit would cut it at 32,767 characters.
     for (QLineEdit *field : {txtfilename, txtprojectname, txtcomment})
-        field->setValidator(oneLine);
+        field->setMaxLength(std::numeric_limits<int>::max());
     // What the three dots stand for, to a screen reader.
     Button1->setAccessibleName(QStringLiteral("Browse"));
 
@@ -168,9 +229,10 @@ void TfrmSaveOptions::showStamp(QLabel *label, const QString &line)
     // Save stands in the stamps' row: a line that would run under it ends in an ellipsis
     // instead, which only a locale with long time texts needs. The tooltip shows it whole.
     const int room = BitBtn1->x() - label->x() - 1;
-    const QString shown = elidedAtWord(label->fontMetrics(), line, room);
+    const QString whole = shownLeftToRight(line);
+    const QString shown = elidedAtWord(label->fontMetrics(), whole, room);
     setCaption(label, shown);
-    label->setToolTip(shown == line ? QString() : line);
+    label->setToolTip(shown == whole ? QString() : whole);
     label->setAccessibleName(line);
 }
 
@@ -187,18 +249,25 @@ void TfrmSaveOptions::Button1Click()
     // Made on the first browse: a file dialog is costly, and most logs are saved without one.
     if (!OpenDialog1)
         createOpenDialog();
-    OpenDialog1->setDirectory(QDir::currentPath());
+    OpenDialog1->setDirectory(browseFolder());
     OpenDialog1->selectFile(QStringLiteral("000") + QString::number(m_stopwatch->savedLogCount()) +
                             QStringLiteral(".txt"));
     const QString chosen = fileDialogRunner()(*OpenDialog1);
-    if (!chosen.isEmpty())
-        txtfilename->setText(QDir::toNativeSeparators(chosen));
+    if (!chosen.isEmpty()) {
+        m_chosenName = QDir::toNativeSeparators(chosen);
+        txtfilename->setText(m_chosenName);
+    }
 }
 
 void TfrmSaveOptions::BitBtn1Click()
 {
     TimeLogRecord record;
     record.fileName = txtfilename->text();
+    // A line break inside a name that was not chosen came with a paste: two lines rather than
+    // one name, and the name they make could be an unrelated file's.
+    if (record.fileName != m_chosenName &&
+        std::any_of(record.fileName.cbegin(), record.fileName.cend(), isLineBreak))
+        throw cannotCreateFile(record.fileName);
     record.projectName = txtprojectname->text();
     record.startLine = m_startLine;
     record.endLine = m_endLine;
@@ -258,7 +327,11 @@ void saveLog(Stopwatch &stopwatch)
 
 void exitOfferingToSave(Stopwatch &stopwatch)
 {
-    if (askSaveBeforeExit()) {
+    const ExitAnswer answer = askSaveBeforeExit();
+    // Only an answer leads on; without one the program goes on as if Exit had not been chosen.
+    if (answer == ExitAnswer::None)
+        return;
+    if (answer == ExitAnswer::Yes) {
         TfrmSaveOptions *dialog = current() ? current().data() : createSaveOptions(stopwatch);
         dialog->ShowSaveOptions(stopwatch.startedAt(), stopwatch.stoppedAt());
     }

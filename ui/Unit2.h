@@ -58,6 +58,8 @@ private:
 
     Stopwatch *m_stopwatch;
     bool m_placed = false;
+    // The last name the chooser returned, which the file name field takes exactly as it is.
+    QString m_chosenName;
     // The stamp lines whole, as the log takes them; a label may show one shortened.
     QString m_startLine;
     QString m_endLine;
@@ -73,7 +75,8 @@ TfrmSaveOptions *createSaveOptions(Stopwatch &stopwatch);
 /// The Save Log command: a new dialog with the default texts, showing the stopwatch's stamps.
 void saveLog(Stopwatch &stopwatch);
 /// The Exit command: asks whether to save a log first and on Yes shows the current dialog (a
-/// new one only if there is none yet) with fresh stamps; then ends the program either way.
+/// new one only if there is none yet) with fresh stamps; then, on Yes or No, ends the program.
+/// A question that goes away unanswered ends nothing.
 void exitOfferingToSave(Stopwatch &stopwatch);
 
 } // namespace Unit2

@@ -6,10 +6,10 @@
 void closeModalWindows()
 {
     // A closed window can leave the one below it modal; a window that refuses to close must not
-    // keep us here.
+    // keep us here: it is hidden, as a desktop forces a window away.
     for (int i = 0; i < 8; ++i) {
-        if (QWidget *window = QApplication::activeModalWidget())
-            window->close();
+        if (QWidget *window = QApplication::activeModalWidget(); window && !window->close())
+            window->hide();
     }
 }
 

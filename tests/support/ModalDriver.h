@@ -10,7 +10,8 @@
 #include <functional>
 #include <memory>
 
-/// Closes the modal windows that are up, innermost first, so that the exec() below each returns.
+/// Closes the modal windows that are up, innermost first, so that the exec() below each returns;
+/// one that refuses to close is hidden.
 void closeModalWindows();
 
 /// Runs the event loop until the program ends it and returns its exit code. A program that has

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The program started where no window can be opened: one line on stderr, status 1, no abort.
+# The line names the display that could not be opened, when one was named.
 # Usage: check_no_display.sh PROGRAM
 set -uo pipefail
 program=$(realpath "$1")
 runtime=$(mktemp -d) # an XDG_RUNTIME_DIR with no compositor's socket in it
 trap 'rm -rf "$runtime"' EXIT
-expected='tolvanic-stopwatch: cannot open a window: no display (set DISPLAY or WAYLAND_DISPLAY)'
+prefix='tolvanic-stopwatch: cannot open a window:'
 failures=0
 
 # A display number that no X server holds: no socket and no lock file.
@@ -15,8 +16,8 @@ while [ -e /tmp/.X11-unix/X$free_display ] || [ -e /tmp/.X$free_display-lock ]; 
 done
 
 try() {
-  local what=$1 status
-  shift
+  local what=$1 expected="$prefix $2" status
+  shift 2
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
     XDG_RUNTIME_DIR="$runtime" "$@" "$program" >"$runtime/out" 2>"$runtime/err" </dev/null
   status=$?
@@ -29,7 +30,8 @@ try() {
   fi
 }
 
-try "DISPLAY unset"
-try "no X server on :$free_display" DISPLAY=:$free_display
-try "Wayland without a compositor" QT_QPA_PLATFORM=wayland
+none='no display (set DISPLAY or WAYLAND_DISPLAY)'
+try "DISPLAY unset" "$none"
+try "no X server on :$free_display" "cannot open display :$free_display" DISPLAY=:$free_display
+try "Wayland without a compositor" "$none" QT_QPA_PLATFORM=wayland
 exit "$failures"

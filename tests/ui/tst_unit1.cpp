@@ -4,7 +4,9 @@
 #include "ErrorBox.h"
 #include "LocaleSettings.h"
 #include "ModalDriver.h"
+#include "ReadingOrderCheck.h"
 #include "Unit1.h"
+#include "WindowTitle.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -440,6 +442,39 @@ private Q_SLOTS:
         form->Stopwatch1->close();
     }
 
+    void menuKeySelectsTheFirstHeading_data()
+    {
+        QTest::addColumn<bool>("f10");
+        QTest::newRow("a tap of Alt") << false;
+        QTest::newRow("F10, as Alt") << true;
+    }
+
+    void menuKeySelectsTheFirstHeading()
+    {
+        QFETCH(bool, f10);
+
+        countFiveSeconds();
+        QWindow *window = form->windowHandle();
+        if (f10) {
+            QTest::keyClick(window, Qt::Key_F10);
+        } else {
+            QTest::keyPress(window, Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(window, Qt::Key_Alt, Qt::NoModifier);
+        }
+        // Selected, not open: the arrow keys go on from there.
+        QCOMPARE(form->menuBar()->activeAction(), form->Stopwatch1->menuAction());
+        QVERIFY(!form->Stopwatch1->isVisible());
+        QVERIFY(form->menuBar()->hasFocus());
+        // No key of the count.
+        QCOMPARE(form->Timer2->interval(), 1000);
+        QCOMPARE(form->Label3->text(), QStringLiteral("00:00:05"));
+        QVERIFY(!form->CheckBox1->isChecked());
+
+        QTest::keyClick(window, Qt::Key_Down);
+        QTRY_VERIFY(form->Stopwatch1->isVisible());
+        form->Stopwatch1->close();
+    }
+
     void menuShowsItsShortcuts()
     {
         const QStringList expected{QStringLiteral("Start\tS"), QStringLiteral("Stop\tEsc"),
@@ -519,11 +554,20 @@ private Q_SLOTS:
 
     void minimizedUntilActivatedWhereTheStateIsNeverReported()
     {
+        // As on Wayland: the window system says nothing of a minimize.
+        Application::minimizedReport() = [](const QWidget &) { return std::optional<bool>(); };
+        const auto reported =
+            qScopeGuard([] { Application::minimizedReport() = &WindowTitle::minimizedAsReported; });
         form->CheckBox1->setChecked(true);
         play(QStringLiteral("pL@start rL@start"));
         QTRY_VERIFY(form->isMinimized());
-        // Wayland never reports a minimize; Qt there takes the window back to normal at once.
+        // Qt there takes the window back to normal at once; the compositor has taken it away,
+        // and another window is active.
         form->setWindowState(Qt::WindowNoState);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
         QCOMPARE(form->windowTitle(), QStringLiteral("Elapsed: 00:00:00"));
         form->Timer2Timer();
         form->Timer1Timer();
@@ -534,6 +578,42 @@ private Q_SLOTS:
         form->Timer2Timer();
         QVERIFY(form->windowTitle().startsWith(Unit1::stopwatch().dayName()));
         QCOMPARE(form->windowIconText(), QStringLiteral("Elapsed: 00:00:02"));
+        // Once back, it is no longer minimized when it loses activation.
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        QVERIFY(form->windowTitle().startsWith(Unit1::stopwatch().dayName()));
+    }
+
+    void titleRule_data()
+    {
+        QTest::addColumn<int>("reported"); // -1: never reported (Wayland), 0: not minimized, 1
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("applicationTitle");
+
+        // clang-format off
+        QTest::newRow("reported minimized")                           <<  1 << true  << false << true;
+        QTest::newRow("reported minimized, by the user")              <<  1 << false << false << true;
+        QTest::newRow("reported minimized, still active")             <<  1 << false << true  << true;
+        QTest::newRow("our minimize ignored by the window manager")   <<  0 << true  << true  << false;
+        QTest::newRow("our minimize ignored, another window active")  <<  0 << true  << false << false;
+        QTest::newRow("not minimized, inactive")                      <<  0 << false << false << false;
+        QTest::newRow("never reported: our minimize, still active")   << -1 << true  << true  << false;
+        QTest::newRow("never reported: our minimize, no longer active") << -1 << true << false << true;
+        QTest::newRow("never reported: no minimize of ours, inactive") << -1 << false << false << false;
+        QTest::newRow("never reported: no minimize of ours, active")  << -1 << false << true  << false;
+        // clang-format on
+    }
+    void titleRule()
+    {
+        QFETCH(int, reported);
+        QFETCH(bool, asked);
+        QFETCH(bool, active);
+        QFETCH(bool, applicationTitle);
+
+        const std::optional<bool> report =
+            reported < 0 ? std::nullopt : std::optional<bool>(reported == 1);
+        QCOMPARE(Application::showsApplicationTitle(report, asked, active), applicationTitle);
     }
 
     void maximizingIsGivenBack()
@@ -707,6 +787,25 @@ private Q_SLOTS:
         QVERIFY2(caption.match(form->windowTitle()).hasMatch(), qPrintable(form->windowTitle()));
         // The reload leaves the count alone.
         QCOMPARE(form->Label3->text(), QStringLiteral("00:00:01"));
+    }
+
+    void captionReadsLeftToRightInArabic()
+    {
+        const RegionalSettings arabic =
+            RegionalSettings::fromLocale(QLocale(QStringLiteral("ar_EG")));
+        Unit1::settingsSource() = [arabic] { return arabic; };
+        const auto restore = qScopeGuard([] {
+            Unit1::settingsSource() = &LocaleSettings::read;
+            Unit1::clockTexts().reloadSettings();
+        });
+        Unit1::clockTexts().reloadSettings();
+        const QString written = Unit1::clockTexts().ClockCaption(Unit1::stopwatch().dayName());
+        QString shown;
+        QVERIFY2(!readsLeftToRight(written, form->font(), &shown), qPrintable(shown));
+
+        form->Timer1Timer();
+        QVERIFY2(readsLeftToRight(form->windowTitle(), form->font(), &shown), qPrintable(shown));
+        QCOMPARE(form->windowTitle().size(), written.size());
     }
 
     void roundControlsAreAccessibleButtons()

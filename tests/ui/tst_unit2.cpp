@@ -3,6 +3,8 @@
 #include "FakeClock.h"
 #include "FileDialogSeam.h"
 #include "ModalDriver.h"
+#include "ReadingOrder.h"
+#include "ReadingOrderCheck.h"
 #include "TestFiles.h"
 #include "TimeLogWriter.h"
 #include "Unit1.h"
@@ -24,11 +26,15 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -189,6 +195,52 @@ private Q_SLOTS:
             for (QLabel *label : {dialog->lblStart, dialog->lblEnd})
                 QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
         }));
+    }
+
+    void stampsReadLeftToRight_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QTime>("time");
+
+        // Arabic dates carry right-to-left marks: d<RLM>/M<RLM>/yyyy.
+        QTest::newRow("ar_EG, afternoon") << "ar_EG" << QTime(22, 59, 59);
+        QTest::newRow("ar_EG, morning") << "ar_EG" << QTime(9, 5, 7);
+        QTest::newRow("en_US") << "en_US" << QTime(22, 59, 59);
+    }
+    void stampsReadLeftToRight()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QTime, time);
+
+        FakeClock clock;
+        clock.date = QDate(2026, 12, 22);
+        clock.time = time;
+        const RegionalSettings settings = RegionalSettings::fromLocale(QLocale(locale));
+        const ClockTexts texts(clock, [settings] { return settings; });
+        const QString stamp = texts.MakeStamp();
+        QString shown;
+        if (locale.startsWith(QLatin1String("ar"))) // the fault this guards against shows here
+            QVERIFY2(!readsLeftToRight(stamp, QFont(), &shown), qPrintable(shown));
+
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        QVERIFY(runModal(
+            dialog,
+            [&] {
+                for (QLabel *label : {dialog->lblStart, dialog->lblEnd}) {
+                    QCOMPARE(label->layoutDirection(), Qt::LeftToRight);
+                    QVERIFY2(readsLeftToRight(label->text(), label->font(), &shown),
+                             qPrintable(shown));
+                    QVERIFY(label->text().endsWith(shownLeftToRight(stamp)));
+                }
+                type(QStringLiteral("ar.txt"));
+                press(Qt::Key_Return);
+            },
+            stamp, stamp));
+        // The log keeps the stamps as the locale wrote them.
+        const QByteArray log = readAll(inFolder(QStringLiteral("ar.txt")));
+        for (const char *line : {"Started: ", "Ended: "})
+            QVERIFY(
+                log.contains((QLatin1String(line) + stamp + QStringLiteral("\r\n")).toLocal8Bit()));
     }
 
     void browseButtonIsSpokenBrowse()
@@ -563,6 +615,60 @@ private Q_SLOTS:
         QCOMPARE(directory, QDir(folder->path()).canonicalPath());
     }
 
+    void browseStartsInTheCurrentFolder_data()
+    {
+        QTest::addColumn<QByteArray>("current"); // made in the folder; empty: the folder itself
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<bool>("inHome");
+
+        QTest::newRow("the current folder") << QByteArray() << false << false;
+        QTest::newRow("a current folder that was removed: home")
+            << QByteArray("gone") << true << true;
+        QTest::newRow("a current folder whose name is not text: home")
+            << QByteArray("not \xff text") << false << true;
+    }
+
+    void browseStartsInTheCurrentFolder()
+    {
+        QFETCH(QByteArray, current);
+        QFETCH(bool, removed);
+        QFETCH(bool, inHome);
+
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QByteArray previousHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", previousHome);
+            QDir::setCurrent(folder->path());
+        });
+        // Raw bytes: a name that is not text cannot be made from a QString.
+        const QByteArray made = QFile::encodeName(folder->path()) + '/' + current;
+        if (!current.isEmpty()) {
+            QCOMPARE(::mkdir(made.constData(), 0700), 0);
+            QCOMPARE(::chdir(made.constData()), 0);
+        }
+        const auto unmake = qScopeGuard([&] {
+            if (!current.isEmpty() && !removed)
+                ::rmdir(made.constData());
+        });
+        if (removed)
+            QCOMPARE(::rmdir(made.constData()), 0);
+
+        QString directory;
+        QString proposed;
+        fileDialogRunner() = [&](QFileDialog &dialog) {
+            directory = dialog.directory().absolutePath();
+            proposed = dialog.selectedFiles().value(0);
+            return QString();
+        };
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        QVERIFY(runModal(dialog, [&] { QTest::mouseClick(dialog->Button1, Qt::LeftButton); }));
+        const QString expected = inHome ? home.path() : folder->path();
+        QCOMPARE(directory, expected);
+        QCOMPARE(proposed, expected + QStringLiteral("/0000.txt"));
+    }
+
     void browseAnswer_data()
     {
         QTest::addColumn<QString>("answer"); // empty: cancelled
@@ -778,13 +884,56 @@ private Q_SLOTS:
         QCOMPARE(error.labelFormat, Qt::PlainText);
     }
 
-    void pastedLineBreaksBecomeBlanks_data()
+    void errorBoxFitsTheScreen()
+    {
+        // One word longer than the screen is wide: it can only wrap within itself.
+        const QString name = inFolder(
+            QStringLiteral("missing/") + QStringLiteral("verylongfoldername").repeated(12) +
+            QLatin1Char('/') + QString(60, QLatin1Char('x')) + QStringLiteral(".txt"));
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        MessageBoxSeen error;
+        QRect frame, available, label, needed;
+        std::shared_ptr<bool> came;
+        QVERIFY(runModal(dialog, [&] {
+            QApplication::clipboard()->setText(name);
+            QTest::keySequence(dialog->txtfilename, QKeySequence::Paste);
+            came = answerMessageBox(pending.get(), error, [&](QMessageBox &box) {
+                QVERIFY(QTest::qWaitForWindowExposed(&box));
+                frame = box.frameGeometry();
+                available = box.screen()->availableGeometry();
+                const auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+                QVERIFY(text);
+                label = text->contentsRect();
+                // Where the label draws its text, wrapped as it wraps it.
+                needed = text->fontMetrics().boundingRect(label, Qt::TextWordWrap, text->text());
+                box.button(QMessageBox::Ok)->click();
+            });
+            QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+            QVERIFY(*came);
+        }));
+        // Shown whole, with places to break that nobody sees.
+        QCOMPARE(error.labelText.remove(QChar(0x200B)),
+                 QStringLiteral("Cannot create file ") + name + QLatin1Char('.'));
+        QVERIFY2(frame.width() <= available.width(),
+                 qPrintable(QStringLiteral("box %1 wide on a screen of %2")
+                                .arg(frame.width())
+                                .arg(available.width())));
+        QVERIFY2(available.contains(frame), "the box stands out of the screen");
+        QVERIFY2(label.contains(needed),
+                 qPrintable(QStringLiteral("text needs %1 x %2 in a label of %3 x %4")
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(label.width())
+                                .arg(label.height())));
+    }
+
+    void pastedControlCharactersBecomeBlanks_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("kept");
 
-        for (const char *field : {"txtfilename", "txtprojectname", "txtcomment"}) {
+        for (const char *field : {"txtprojectname", "txtcomment"}) {
             const QString name = QString::fromLatin1(field);
             QTest::addRow("%s, CR LF", field)
                 << name << QStringLiteral("Line1\r\nLine2") << QStringLiteral("Line1 Line2");
@@ -794,16 +943,40 @@ private Q_SLOTS:
                 << name << QStringLiteral("x\r\n\r\ny\n") << QStringLiteral("x y ");
             QTest::addRow("%s, Unicode line separator", field)
                 << name << QStringLiteral("x\u2028y") << QStringLiteral("x y");
+            // What other readers take for line ends, or for no text at all.
+            const struct
+            {
+                const char *what;
+                char16_t code;
+            } controls[] = {{"NUL", 0x0},
+                            {"SOH", 0x1},
+                            {"file separator", 0x1c},
+                            {"group separator", 0x1d},
+                            {"record separator", 0x1e},
+                            {"unit separator", 0x1f},
+                            {"DEL", 0x7f},
+                            {"C1 PAD", 0x80},
+                            {"next line", 0x85},
+                            {"C1 APC", 0x9f},
+                            {"paragraph separator", 0x2029}};
+            for (const auto &control : controls) {
+                QTest::addRow("%s, %s", field, control.what)
+                    << name << QStringLiteral("a") + QChar(control.code) + QStringLiteral("b")
+                    << QStringLiteral("a b");
+            }
+            QTest::addRow("%s, a tab stays", field)
+                << name << QStringLiteral("a\tb") << QStringLiteral("a\tb");
         }
     }
 
-    void pastedLineBreaksBecomeBlanks()
+    void pastedControlCharactersBecomeBlanks()
     {
         QFETCH(QString, field);
         QFETCH(QString, pasted);
         QFETCH(QString, kept);
 
         QApplication::clipboard()->setText(pasted);
+        QCOMPARE(QApplication::clipboard()->text(), pasted);
         TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         auto *edit = dialog->findChild<QLineEdit *>(field);
         QVERIFY(edit);
@@ -821,8 +994,7 @@ private Q_SLOTS:
         QCOMPARE(shown, kept);
         QVERIFY(saved);
 
-        const QByteArray log = readAll(
-            inFolder(field == QLatin1String("txtfilename") ? kept : QStringLiteral("pasted.txt")));
+        const QByteArray log = readAll(inFolder(QStringLiteral("pasted.txt")));
         // Eleven CR LF lines and no other line end anywhere.
         QCOMPARE(log.count("\r\n"), 11);
         QCOMPARE(log.count('\n'), 11);
@@ -832,6 +1004,117 @@ private Q_SLOTS:
             QCOMPARE(lines.at(4), "Project Name: " + kept.toUtf8() + '\r');
         if (field == QLatin1String("txtcomment"))
             QCOMPARE(lines.at(9), "Comment: " + kept.toUtf8() + '\r');
+    }
+
+    void fileNameIsTheNameGiven_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("chosen");  // in the folder, when the name is chosen
+        QTest::addColumn<QString>("shown");   // the field's text, {folder} for the folder
+        QTest::addColumn<QString>("written"); // the file in the folder; empty: refused
+
+        QTest::newRow("a pasted name's final LF is dropped") << "pasted.txt\n"
+                                                             << QString() << "pasted.txt"
+                                                             << "pasted.txt";
+        QTest::newRow("a pasted name's final CR LF is dropped") << "pasted.txt\r\n"
+                                                                << QString() << "pasted.txt"
+                                                                << "pasted.txt";
+        QTest::newRow("a pasted name with a break inside is refused")
+            << "two\nlines.txt" << QString() << "two\nlines.txt" << QString();
+        QTest::newRow("a pasted name with a break inside and at the end: the end goes")
+            << "two\nlines.txt\n"
+            << QString() << "two\nlines.txt" << QString();
+        QTest::newRow("a chosen name with a break inside is written as chosen")
+            << QString() << "two\nlines.txt"
+            << "{folder}/two\nlines.txt"
+            << "two\nlines.txt";
+        QTest::newRow("a chosen name ending in a break is written as chosen")
+            << QString() << "ends.txt\n"
+            << "{folder}/ends.txt\n"
+            << "ends.txt\n";
+    }
+
+    void fileNameIsTheNameGiven()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, chosen);
+        QFETCH(QString, shown);
+        QFETCH(QString, written);
+        shown.replace(QStringLiteral("{folder}"), folder->path());
+
+        fileDialogRunner() = [&](QFileDialog &) { return inFolder(chosen); };
+        QApplication::clipboard()->setText(pasted);
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        QString inField;
+        bool closed = false;
+        MessageBoxSeen error;
+        std::shared_ptr<bool> refused;
+        QVERIFY(runModal(dialog, [&] {
+            if (chosen.isEmpty())
+                QTest::keySequence(dialog->txtfilename, QKeySequence::Paste);
+            else
+                QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+            inField = dialog->txtfilename->text();
+            QVERIFY(dialog->BitBtn1->isEnabled());
+            if (written.isEmpty())
+                refused = answerMessageBox(pending.get(), error, clicking(QMessageBox::Ok));
+            QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+            closed = !dialog->isVisible();
+        }));
+        QCOMPARE(inField, shown);
+        if (written.isEmpty()) {
+            QVERIFY(refused && *refused);
+            QCOMPARE(error.text, QStringLiteral("Cannot create file ") + shown + QLatin1Char('.'));
+            QVERIFY(!closed);
+            QVERIFY(filesInFolder().isEmpty());
+        } else {
+            QVERIFY(closed);
+            QCOMPARE(filesInFolder(), QStringList{written});
+        }
+    }
+
+    void pastedTextIsTakenWhole_data()
+    {
+        QTest::addColumn<QString>("field");
+        for (const char *field : {"txtfilename", "txtprojectname", "txtcomment"})
+            QTest::newRow(field) << QString::fromLatin1(field);
+    }
+
+    void pastedTextIsTakenWhole()
+    {
+        QFETCH(QString, field);
+
+        // Longer than a QLineEdit takes by default.
+        QString pasted;
+        for (int i = 0; pasted.size() < 40000; ++i)
+            pasted += QString::number(i) + QLatin1Char(' ');
+        QApplication::clipboard()->setText(pasted);
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        auto *edit = dialog->findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        const bool inTheLog = edit != dialog->txtfilename;
+        QString shown;
+        bool saved = false;
+        QVERIFY(runModal(dialog, [&] {
+            type(QStringLiteral("whole.txt"));
+            QVERIFY(tabTo(edit));
+            edit->selectAll();
+            QTest::keySequence(edit, QKeySequence::Paste);
+            shown = edit->text();
+            if (inTheLog) {
+                press(Qt::Key_Return);
+                saved = !dialog->isVisible();
+            }
+        }));
+        QCOMPARE(shown.size(), pasted.size());
+        QCOMPARE(shown, pasted);
+        if (!inTheLog)
+            return;
+        QVERIFY(saved);
+        const QList<QByteArray> lines = readAll(inFolder(QStringLiteral("whole.txt"))).split('\n');
+        QCOMPARE(lines.size(), 12);
+        const QByteArray line = edit == dialog->txtprojectname ? lines.at(4) : lines.at(9);
+        QVERIFY(line.endsWith(QByteArray(pasted.toUtf8() + '\r')));
     }
 
     void saveLogStartsFromTheDefaults()
@@ -976,6 +1259,96 @@ private Q_SLOTS:
         QCOMPARE(question.labelFormat, Qt::PlainText);
         QVERIFY(!dialogCame);
         QVERIFY(filesInFolder().isEmpty());
+    }
+
+    void exitQuestionTakesOnlyYesOrNo_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<bool>("saveOptionsShown");
+        QTest::addColumn<bool>("ends");
+
+        // esc, close (the window system's close request), tab, space, y, n, gone (forced away)
+        QTest::newRow("Esc and the close box answer nothing, then N says No")
+            << "esc close n" << false << true;
+        QTest::newRow("the close box answers nothing, then Y says Yes")
+            << "close y" << true << true;
+        QTest::newRow("Space on the focused No says No") << "tab space" << false << true;
+        QTest::newRow("forced away: no answer, the program goes on")
+            << "esc gone" << false << false;
+    }
+
+    void exitQuestionTakesOnlyYesOrNo()
+    {
+        QFETCH(QString, steps);
+        QFETCH(bool, saveOptionsShown);
+        QFETCH(bool, ends);
+
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.Start1Click();
+
+        QStringList stillUpAfter;
+        bool answered = false;
+        std::shared_ptr<bool> asked;
+        std::shared_ptr<bool> dialogCame;
+        std::shared_ptr<bool> askedAgain;
+        MessageBoxSeen question, again;
+        bool countingAfterwards = false;
+        QTimer::singleShot(0, &form, [&] {
+            asked = answerMessageBox(pending.get(), question, [&](QMessageBox &box) {
+                for (const QString &step : steps.split(QLatin1Char(' '))) {
+                    QWidget *keys = box.focusWidget() ? box.focusWidget() : &box;
+                    if (step == QLatin1String("esc"))
+                        QTest::keyClick(keys, Qt::Key_Escape);
+                    else if (step == QLatin1String("close"))
+                        box.windowHandle()->close(); // as the close box asks
+                    else if (step == QLatin1String("tab"))
+                        QTest::keyClick(keys, Qt::Key_Tab);
+                    else if (step == QLatin1String("space"))
+                        QTest::keyClick(keys, Qt::Key_Space);
+                    else if (step == QLatin1String("y"))
+                        QTest::keyClick(keys, Qt::Key_Y);
+                    else if (step == QLatin1String("n"))
+                        QTest::keyClick(keys, Qt::Key_N);
+                    else if (step == QLatin1String("gone"))
+                        box.hide();
+                    if (box.isVisible())
+                        stillUpAfter.append(step);
+                }
+                answered = true;
+            });
+            dialogCame = whenModal<TfrmSaveOptions>(
+                pending.get(), [](TfrmSaveOptions &dialog) { dialog.close(); }, 3000);
+            form.Exit1Click();
+            if (ends)
+                return;
+            // Still running: the stopwatch counts, and Exit asks again.
+            countingAfterwards = form.Timer2->isActive();
+            askedAgain = answerMessageBox(pending.get(), again, clicking(QMessageBox::No));
+            form.Exit1Click();
+        });
+        QCOMPARE(runUntilTheProgramEnds(), 0);
+        QVERIFY(*asked);
+        QVERIFY(answered);
+        // Y, N and Space go on at once or after the button's short press animation; the other
+        // steps leave the box up.
+        QStringList lingering = steps.split(QLatin1Char(' '));
+        lingering.removeAll(QStringLiteral("y"));
+        lingering.removeAll(QStringLiteral("n"));
+        lingering.removeAll(QStringLiteral("space"));
+        lingering.removeAll(QStringLiteral("gone"));
+        for (const QString &step : lingering)
+            QVERIFY2(stillUpAfter.contains(step), qPrintable(step));
+        QVERIFY(!stillUpAfter.contains(QStringLiteral("gone")));
+        QCOMPARE(*dialogCame, saveOptionsShown);
+        if (!ends) {
+            QVERIFY(countingAfterwards);
+            QVERIFY(*askedAgain);
+            QCOMPARE(again.text, question.text);
+        }
+        QVERIFY(filesInFolder().isEmpty());
+        QCOMPARE(Unit1::stopwatch().savedLogCount(), 0);
     }
 };
 
