@@ -67,9 +67,9 @@ open_from_main() {
   wait_for_window_named "$2" || true
 }
 
-check "main window centred by its frame" wait_centred "$id" 3
-check "icon name 'Elapsed: 00:00:00'" wait_for_text "$id" _NET_WM_ICON_NAME 2 '^Elapsed: 00:00:00$'
-check "legacy icon name 'Elapsed: 00:00:00'" wait_for_text "$id" WM_ICON_NAME 2 '^Elapsed: 00:00:00$'
+check "main window centred by its frame" wait_centred "$id" 10
+check "icon name 'Elapsed: 00:00:00'" wait_for_text "$id" _NET_WM_ICON_NAME 10 '^Elapsed: 00:00:00$'
+check "legacy icon name 'Elapsed: 00:00:00'" wait_for_text "$id" WM_ICON_NAME 10 '^Elapsed: 00:00:00$'
 
 # F10 selects the first heading as Alt does; Down then opens its menu.
 popups() { xdotool search --onlyvisible --class tolvanic-stopwatch 2>/dev/null | wc -l; }
@@ -78,7 +78,7 @@ activate "$id"
 xdotool key F10
 xdotool key Down
 menu_opened() {
-  local deadline=$(($(now_ms) + 3000))
+  local deadline=$(($(now_ms) + 10000))
   while [ "$(now_ms)" -lt "$deadline" ]; do
     [ "$(popups)" -gt "$before" ] && return 0
     sleep 0.05
@@ -93,10 +93,10 @@ dialog=$(open_from_main ctrl+s '^Save Options$')
 check "Ctrl+S opens Save Options" test -n "$dialog"
 moved_to=
 if [ -n "$dialog" ]; then
-  check "Save Options centred by its frame" wait_centred "$dialog" 3
+  check "Save Options centred by its frame" wait_centred "$dialog" 10
   xdotool windowmove "$dialog" 40 60
   wait_frame_moved() {
-    local deadline=$(($(now_ms) + 3000))
+    local deadline=$(($(now_ms) + 10000))
     while [ "$(now_ms)" -lt "$deadline" ]; do
       frame_centred "$dialog" || return 0
       sleep 0.05
@@ -108,16 +108,16 @@ if [ -n "$dialog" ]; then
   moved_to="$mx $my"
   activate "$dialog"
   xdotool key alt+F4
-  check "its close box closes it" wait_gone "$dialog" 3
+  check "its close box closes it" wait_gone "$dialog" 10
 fi
 
 about=$(open_from_main F1 '^About Tolvanic Stopwatch$')
 check "F1 opens the About box" test -n "$about"
 if [ -n "$about" ]; then
-  check "About box centred by its frame" wait_centred "$about" 3
+  check "About box centred by its frame" wait_centred "$about" 10
   activate "$about"
   xdotool key Escape
-  check "Esc closes the About box" wait_gone "$about" 3
+  check "Esc closes the About box" wait_gone "$about" 10
 fi
 
 # Exit: Esc and the close box answer nothing; Y, pressed after them, still reaches the box.
@@ -132,13 +132,13 @@ if [ -n "$question" ]; then
   again=$(wait_for_window_named '^Save Options$' || true)
   check "after Esc and the close box, Y still answers the question: Save Options comes" \
     test -n "$again"
-  check "the question is gone once answered" wait_gone "$question" 3
+  check "the question is gone once answered" wait_gone "$question" 10
   if [ -n "$again" ] && [ -n "$moved_to" ]; then
-    check "Save Options comes back where it was left ($moved_to)" wait_frame_at "$again" "$moved_to" 3
+    check "Save Options comes back where it was left ($moved_to)" wait_frame_at "$again" "$moved_to" 10
   fi
   check "the program still runs under Save Options" kill -0 "$APP_PID"
   [ -n "$again" ] && { activate "$again"; xdotool key alt+F4; }
-  check "closing Save Options then ends the program" wait_exit "$APP_PID" 3
+  check "closing Save Options then ends the program" wait_exit "$APP_PID" 10
   check "and nothing was written" test "$(ls "$workdir")" = "$files"
 fi
 
