@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the program.
+# Installs what building and running need, builds and starts the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-exec build/ui/tolvanic-stopwatch
+scripts/setup.sh run
+exec build/ui/tolvanic-stopwatch "$@"

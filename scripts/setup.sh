@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing, then configures and builds into build/.
+# Installs the Debian packages that are missing, then configures and builds.
+# Usage: setup.sh [run|test]   run (the default): what building and running the program need;
+#   test: that and every tool the tests use, with the locales they run in.
+# The build goes into the folder of the CMake preset TOLVANIC_PRESET (default: build/).
 # Quick when nothing changed: dpkg answers without the network and Ninja rebuilds nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+purpose=${1:-run}
 
-packages=(
+# Building and running, installed without the packages these merely recommend.
+run_packages=(
   cmake ninja-build g++ qt6-base-dev libx11-dev  # build
+  libqt6svg6                          # draws the larger icons from the scalable one, at build time
+  qt6-qpa-plugins                     # Qt's X11 platform, which Qt's libraries only recommend
+  qt6-wayland                         # Qt's Wayland platform, for desktops without X
   fonts-liberation2                   # the display's face, metric-compatible with its font
   fonts-crosextra-carlito             # the 11-pixel texts' face, narrow as the layouts need
+)
+test_packages=(
   xvfb openbox xdotool x11-utils imagemagick  # the real-window checks and the screenshot
   desktop-file-utils appstream dpkg-dev       # desktop entry, metainfo and package checks
   lintian groff-base file                     # Debian's package checker, the manual page check
   binutils-mingw-w64-x86-64                   # compiles the Windows version record
-  libqt6svg6                                  # draws the larger icons from the scalable one
-  qt6-wayland weston                          # the Wayland check, on weston's headless backend
+  weston                                      # the Wayland check, on weston's headless backend
   at-spi2-core python3-pyatspi dbus-daemon    # the screen-reader check over AT-SPI
   locales                                     # the C library's locales, for the ones below
   acl                                         # the writer's check that an access ACL is kept
@@ -23,30 +32,50 @@ locales=(en_US.UTF-8 de_DE.UTF-8)
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-    missing+=("$package")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
-fi
-
-missing=()
-for name in "${locales[@]}"; do
-  locale -a | grep -qx "${name%%.*}.utf8" || missing+=("$name")
-done
-if ((${#missing[@]})); then
-  echo "Generating locales: ${missing[*]}"
-  # Listed in locale.gen, so that a later locale-gen keeps them.
-  for name in "${missing[@]}"; do
-    "${sudo[@]}" sed -i "/^# *$name UTF-8\$/s/^# *//" /etc/locale.gen
-    grep -qx "$name UTF-8" /etc/locale.gen || echo "$name UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+updated=
+# Installs those of the packages $2... that are missing; $1 is apt-get's option for what
+# they recommend.
+install_missing() {
+  local recommends=$1 package
+  local -a missing=()
+  shift
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+      missing+=("$package")
   done
-  "${sudo[@]}" locale-gen
-fi
+  ((${#missing[@]})) || return 0
+  echo "Installing: ${missing[*]}"
+  [ -n "$updated" ] || "${sudo[@]}" apt-get update -qq
+  updated=1
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "$recommends" "${missing[@]}"
+}
 
-[ -f build/CMakeCache.txt ] || cmake -S . -B build -G Ninja
-cmake --build build
+case $purpose in
+  run) install_missing --no-install-recommends "${run_packages[@]}" ;;
+  test)
+    install_missing --no-install-recommends "${run_packages[@]}"
+    install_missing --install-recommends "${test_packages[@]}"
+    missing=()
+    for name in "${locales[@]}"; do
+      locale -a | grep -qx "${name%%.*}.utf8" || missing+=("$name")
+    done
+    if ((${#missing[@]})); then
+      echo "Generating locales: ${missing[*]}"
+      # Listed in locale.gen, so that a later locale-gen keeps them.
+      for name in "${missing[@]}"; do
+        "${sudo[@]}" sed -i "/^# *$name UTF-8\$/s/^# *//" /etc/locale.gen
+        grep -qx "$name UTF-8" /etc/locale.gen ||
+          echo "$name UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+      done
+      "${sudo[@]}" locale-gen
+    fi
+    ;;
+  *)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
+
+preset=${TOLVANIC_PRESET:-default}
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"

@@ -858,7 +858,9 @@ private Q_SLOTS:
             press(Qt::Key_Return);
             savedOnRetry = !dialog->isVisible();
         }));
-        QCOMPARE(error.text, QStringLiteral("Cannot create file ") + missing + QLatin1Char('.'));
+        // A name wider than half the screen (a long temporary folder) gets break places.
+        QCOMPARE(error.text.remove(QChar(0x200B)),
+                 QStringLiteral("Cannot create file ") + missing + QLatin1Char('.'));
         QCOMPARE(error.caption, QStringLiteral("Elapsed: 00:01:02"));
         QCOMPARE(error.icon, QMessageBox::Critical);
         QVERIFY(savedOnRetry);
@@ -880,7 +882,8 @@ private Q_SLOTS:
             QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
             QVERIFY(*came);
         }));
-        QCOMPARE(error.labelText, QStringLiteral("Cannot create file ") + name + QLatin1Char('.'));
+        QCOMPARE(error.labelText.remove(QChar(0x200B)),
+                 QStringLiteral("Cannot create file ") + name + QLatin1Char('.'));
         QCOMPARE(error.labelFormat, Qt::PlainText);
     }
 

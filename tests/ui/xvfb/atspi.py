@@ -140,13 +140,12 @@ def walk(app):
           any(role == "link" and name.startswith("http") for role, name in texts))
     check("the OK button is there", find(about, "push button", "OK") is not None)
 
-    # A press on Stop under the About box rests, as the Esc key does.
+    # A press on Stop under the About box rests, as the Esc key does: the count goes on.
     before = count(display)
     press(find(app, "push button", "Stop"))
-    time.sleep(2.2)
-    after = count(display)
+    after = wait_for(lambda: count(display) if count(display) > before else None, 5)
     check("Stop pressed under the About box does nothing (%s, then %s)" % (before, after),
-          after > before)
+          after is not None)
     subprocess.run(["xdotool", "key", "Escape"], check=True)
     closed = wait_for(lambda: True if window(app, "About Tolvanic Stopwatch") is None else None, 5)
     check("Esc closes the About box", closed is not None)

@@ -6,10 +6,10 @@
 set -euo pipefail
 program=$(realpath "$1")
 source "$(dirname "$0")/session.sh"
-trap xvfb_stop EXIT
+workdir=$(mktemp -d)
+trap 'xvfb_stop; rm -rf "$workdir"' EXIT
 xvfb_start
 
-workdir=$(mktemp -d)
 cd "$workdir"
 LANG=en_US.UTF-8 LC_ALL= "$program" >"$workdir/program.log" 2>&1 &
 APP_PID=$!

@@ -8,13 +8,14 @@ program=$(realpath "$1")
 manager=$(realpath "$2")
 source "$(dirname "$0")/session.sh"
 IGNORING_PID=
+workdir=$(mktemp -d)
 stop_all() {
   [ -n "$IGNORING_PID" ] && kill "$IGNORING_PID" 2>/dev/null || true
   xvfb_stop
+  rm -rf "$workdir"
 }
 trap stop_all EXIT
 xvfb_start
-workdir=$(mktemp -d)
 cd "$workdir"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }

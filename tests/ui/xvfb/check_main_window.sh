@@ -10,6 +10,7 @@ trap xvfb_stop EXIT
 xvfb_start
 
 workdir=$(mktemp -d)
+trap 'xvfb_stop; rm -rf "$workdir"' EXIT
 cd "$workdir"
 # A zone where it is now 10 or 11 PM: the stamps then have their widest, two-digit hour.
 ahead=$(((22 - 10#$(date -u +%H) + 36) % 24 - 12))
@@ -78,13 +79,17 @@ check_pixel "outside the ellipse" 8 18 0,0,0
 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
 xdotool key --window "$id" --clearmodifiers s
 check "S counts" wait_for_text "$id" _NET_WM_ICON_NAME 3 '^Elapsed: 00:00:0[1-3]$'
+# The count as it reads now; true when it has stayed so for longer than a tick.
+count_is() { [ "$(x_text "$id" _NET_WM_ICON_NAME)" = "$1" ]; }
+count_settled() {
+  stopped=$(x_text "$id" _NET_WM_ICON_NAME)
+  holds 1.2 count_is "$stopped"
+}
 xdotool key --window "$id" Escape
-sleep 0.3
-stopped=$(x_text "$id" _NET_WM_ICON_NAME)
+check "Esc stops the count" poll 6 count_settled
 xdotool key --window "$id" shift+s ctrl+r alt+r
-sleep 1.5
-check "Shift+S, Ctrl+R and Alt+R leave the stopped count ($stopped)" \
-  test "$(x_text "$id" _NET_WM_ICON_NAME)" = "$stopped"
+# On purpose a wait for nothing to happen: a count that started again would tick within 1 s.
+check "Shift+S, Ctrl+R and Alt+R leave the stopped count ($stopped)" holds 1.5 count_is "$stopped"
 xdotool key --window "$id" r
 check "R clears the stopped count" wait_for_text "$id" _NET_WM_ICON_NAME 1 '^Elapsed: 00:00:00$'
 
@@ -100,26 +105,28 @@ start_word_is_yellow() {
 # The check box keeps its mouse: a left press on it released over Start starts nothing, and
 # moving from Start onto it leaves the word yellow until the pointer crosses the background.
 xdotool mousemove $(at 12 150) mousedown 1 mousemove $(at 56 42) mouseup 1
-sleep 1.3
+# On purpose a wait for nothing to happen: a count that started would tick within 1 s.
 check "a press on the check box released over Start starts nothing" \
-  test "$(x_text "$id" _NET_WM_ICON_NAME)" = 'Elapsed: 00:00:00'
+  holds 1.3 count_is 'Elapsed: 00:00:00'
 # Not back to where the button went up: Qt drops a move that does not move, and a busy X
 # server may merge the two moves into one.
 xdotool mousemove $(at 30 41) mousemove $(at 50 45)
-sleep 0.3
-check "a move over Start colours its word" start_word_is_yellow
+check "a move over Start colours its word" poll 3 start_word_is_yellow
 for spot in "12 150" "60 150" "118 150"; do
-  xdotool mousemove $(at $spot)
-  sleep 0.3
-  check "moving onto the check box at $spot keeps it yellow" start_word_is_yellow
+  xdotool mousemove --sync $(at $spot)
+  # On purpose a wait for nothing to happen: a word whitened by the move would be so at once.
+  check "moving onto the check box at $spot keeps it yellow" holds 0.5 start_word_is_yellow
 done
 xdotool mousemove $(at 150 82)
-sleep 0.3
-check "a move over the background whitens it" eval '! start_word_is_yellow'
+check "a move over the background whitens it" poll 3 not start_word_is_yellow
 
-# Check "Minimize on Start", then click the Start ellipse.
+# Check "Minimize on Start", then click the Start ellipse. The box's look (the mouse over it,
+# its mark) is read before and after its click; X hands both clicks to the program in order.
+box_look() { import -window "$id" -crop "16x16+4+$((top + 142))" -depth 8 txt:- 2>/dev/null | md5sum; }
+box_changed() { [ "$(box_look)" != "$box_before" ]; }
+box_before=$(box_look)
 xdotool mousemove $((ox + 12)) $((oy + top + 150)) click 1
-sleep 0.3
+check "the check box answers its click" poll 3 box_changed
 xdotool mousemove $((ox + 20)) $((oy + top + 41)) click 3
 check "Start with the box checked minimizes" wait_for_state "$id" 2 Iconic
 check "title while minimized is the count" wait_for_text "$id" WM_NAME 3 '^Elapsed: 00:00:0[1-3]$'
@@ -155,11 +162,15 @@ if [ -n "$dialog" ]; then
   files=$(wait_for_window_named '^Choose New TimeLog File$' || true)
   check "... opens the file dialog" test -n "$files"
   if [ -n "$files" ]; then
-    sleep 0.5
     fh=$(xwininfo -id "$files" | sed -n 's/^ *Height: //p')
-    filter_end=$(ink_right "$files" 90 $((fh - 40)) 360 24 dark)
-    check "its filter shows 'Regular ASCII TXT' alone (text ends at $filter_end)" \
-      test "$filter_end" -gt 150 -a "$filter_end" -lt 215
+    # The dialog is mapped before its texts are drawn: polled until the filter's text ends
+    # where its name alone would.
+    filter_alone() {
+      filter_end=$(ink_right "$files" 90 $((fh - 40)) 360 24 dark)
+      [ "$filter_end" -gt 150 ] && [ "$filter_end" -lt 215 ]
+    }
+    check "its filter shows 'Regular ASCII TXT' alone" poll 5 filter_alone
+    echo "  its text ends at $filter_end"
     activate "$files"
     xdotool key Escape
     check "Esc closes the file dialog" wait_gone "$files" 3

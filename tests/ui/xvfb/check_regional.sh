@@ -23,9 +23,7 @@ wayland=wayland-regional
 weston --backend=headless-backend.so --socket="$wayland" --idle-time=0 \
   --width=1024 --height=768 >"$workdir/weston.log" 2>&1 &
 WESTON_PID=$!
-deadline=$(($(date +%s%N) + 5000000000))
-until [ -S "$XDG_RUNTIME_DIR/$wayland" ] || (($(date +%s%N) > deadline)); do sleep 0.05; done
-check "weston is up" test -S "$XDG_RUNTIME_DIR/$wayland"
+check "weston is up" poll 10 test -S "$XDG_RUNTIME_DIR/$wayland"
 
 # The weekday stays English whatever the locale.
 german_clock='^[A-Z][a-z]+day: [0-9]{2}\.[0-9]{2}\.[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$'
@@ -37,6 +35,8 @@ us_memory='^[0-9]{1,3}(,[0-9]{3})+ KB$'
 wayland_clocks() {
   grep -o 'set_title("[A-Z][a-z]*day: [^"]*")' "$1" | sed 's/^set_title("\(.*\)")$/\1/' || true
 }
+
+has_clocks() { [ -n "$(wayland_clocks "$1")" ]; }
 
 # Runs the program on `x` or `wayland` with the locale variables ENVIRONMENT alone, and checks
 # its clock title against CLOCK and the About box's memory figure against MEMORY.
@@ -61,8 +61,7 @@ run_in() {
     [ -n "$id" ] && check "the clock title reads in the locale's time formats" \
       wait_for_text "$id" _NET_WM_NAME 5 "$clock"
   else
-    deadline=$(($(date +%s%N) + 5000000000))
-    until [ -n "$(wayland_clocks "$log")" ] || (($(date +%s%N) > deadline)); do sleep 0.05; done
+    poll 5 has_clocks "$log" || true
     titles=$(wayland_clocks "$log")
     echo "  clock titles: $(tr '\n' '|' <<<"$titles")"
     check "the clock title reaches the compositor" test -n "$titles"

@@ -7,10 +7,10 @@ here=$(realpath "$(dirname "$0")")
 source "$here/session.sh"
 on_own_bus "$0" "$@"
 program=$(realpath "$1")
-trap xvfb_stop EXIT
+workdir=$(mktemp -d)
+trap 'xvfb_stop; rm -rf "$workdir"' EXIT
 xvfb_start
 
-workdir=$(mktemp -d)
 cd "$workdir"
 # Qt's bridge starts when a screen reader is announced; here the test is the screen reader.
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANG=en_US.UTF-8 "$program" >"$workdir/program.log" 2>&1 &

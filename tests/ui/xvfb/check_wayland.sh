@@ -8,25 +8,22 @@ source "$here/session.sh"
 on_own_bus "$0" "$@"
 program=$(realpath "$1")
 WESTON_PID=
+workdir=$(mktemp -d)
 stop_all() {
   [ -n "$WESTON_PID" ] && kill "$WESTON_PID" 2>/dev/null || true
   xvfb_stop
+  rm -rf "$workdir"
 }
 trap stop_all EXIT
 xvfb_start
 
-workdir=$(mktemp -d)
 export XDG_RUNTIME_DIR="$workdir/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export WAYLAND_DISPLAY=wayland-check
 weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --idle-time=0 \
   --width=1024 --height=768 >"$workdir/weston.log" 2>&1 &
 WESTON_PID=$!
-for _ in $(seq 100); do
-  [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break
-  sleep 0.05
-done
-check "weston is up" test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
+check "weston is up" poll 10 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
 cd "$workdir"
 
 # Both displays, no choice of ours: the X path.
@@ -45,13 +42,17 @@ wait "$APP_PID" 2>/dev/null || true
 env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANG=en_US.UTF-8 \
   "$program" >"$workdir/wayland.log" 2>&1 &
 APP_PID=$!
-sleep 2.5 # past two clock ticks
+requests() { grep -o -e 'xdg_toplevel@[0-9]*\.set_[a-z_]*([^)]*)' -e 'wl_surface@[0-9]*\.commit()' "$workdir/wayland.log" || true; }
+# The clock titles sent so far, and the distinct titles sent after the program minimized itself.
+clock_titles() { requests | sed '/set_minimized()/,$d' | grep -c 'set_title("[A-Z][a-z]*day: ' || true; }
+titles_after_minimize() { requests | sed -n '/set_minimized()/,$p' | grep -o 'set_title("[^"]*")' | sort -u | wc -l; }
+at_least() { [ "$("$2")" -ge "$1" ]; }
+check "two clock titles reach weston" poll 10 at_least 2 clock_titles
 check "on weston, the program answers over AT-SPI" /usr/bin/python3 "$here/atspi.py" minimize-on-start
-sleep 3.5
+check "three counts reach weston after it minimized itself" poll 10 at_least 3 titles_after_minimize
 kill "$APP_PID" 2>/dev/null || true
 wait "$APP_PID" 2>/dev/null || true
 
-requests() { grep -o -e 'xdg_toplevel@[0-9]*\.set_[a-z_]*([^)]*)' -e 'wl_surface@[0-9]*\.commit()' "$workdir/wayland.log"; }
 check "the app id is the desktop file's name" \
   grep -q 'set_app_id("example.tolvanic.Stopwatch")' "$workdir/wayland.log"
 clocks=$(requests | sed '/set_minimized()/,$d' | grep -c 'set_title("[A-Z][a-z]*day: ' || true)

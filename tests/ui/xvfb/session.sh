@@ -1,28 +1,88 @@
 # Sourced by the real-window checks: a private X server with a window manager, and small
-# helpers to read what the program shows there.
+# helpers to read what the program shows there. Every wait polls for its event under a
+# deadline of wall-clock time, so a loaded machine makes a check slower, never wrong.
 set -euo pipefail
 
+# Microseconds since the epoch; the digits alone, as the decimal sign follows the locale.
+now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+
+# Seconds, whole or with a fraction ("2", "0.5"), in microseconds.
+seconds_us() {
+  local whole=${1%%.*} fraction=
+  [[ $1 == *.* ]] && fraction=${1#*.}
+  fraction=${fraction}000000
+  echo $((10#${whole:-0} * 1000000 + 10#${fraction:0:6}))
+}
+
+# Runs COMMAND until it succeeds, every 50 ms, for at most SECONDS of wall-clock time; its
+# last try starts before the deadline.
+# Usage: poll SECONDS COMMAND [ARG...]
+poll() {
+  local deadline
+  deadline=$(($(now_us) + $(seconds_us "$1")))
+  shift
+  until "$@"; do
+    (($(now_us) < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+# Whether COMMAND stays true, polled every 50 ms, for SECONDS: the check that something does
+# not change, which no event can end sooner. Usage: holds SECONDS COMMAND [ARG...]
+holds() {
+  local deadline
+  deadline=$(($(now_us) + $(seconds_us "$1")))
+  shift
+  while (($(now_us) < deadline)); do
+    "$@" || return 1
+    sleep 0.05
+  done
+  "$@"
+}
+
+# The negation of COMMAND, for poll and holds. Usage: not COMMAND [ARG...]
+not() { ! "$@"; }
+
 xvfb_start() {
-  local fd_file
+  local fd_file deadline
   XVFB_DIR=$(mktemp -d)
+  # The session's programs keep their settings, caches and sockets in its folder, not the
+  # user's: openbox writes a log into the cache, Qt's file dialog its history into the config.
+  mkdir -p "$XVFB_DIR/home" "$XVFB_DIR/config" "$XVFB_DIR/cache" "$XVFB_DIR/data"
+  mkdir -m 700 "$XVFB_DIR/runtime"
+  export HOME="$XVFB_DIR/home" XDG_CONFIG_HOME="$XVFB_DIR/config" XDG_CACHE_HOME="$XVFB_DIR/cache"
+  export XDG_DATA_HOME="$XVFB_DIR/data" XDG_RUNTIME_DIR="$XVFB_DIR/runtime"
   fd_file="$XVFB_DIR/display"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" >"$XVFB_DIR/xvfb.log" 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 100); do
-    [ -s "$fd_file" ] && break
+  deadline=$(($(now_us) + 10000000))
+  until [ -s "$fd_file" ]; do
+    if ! kill -0 "$XVFB_PID" 2>/dev/null || (($(now_us) > deadline)); then
+      echo "Xvfb did not start"
+      cat "$XVFB_DIR/xvfb.log"
+      return 1
+    fi
     sleep 0.05
   done
-  [ -s "$fd_file" ] || { echo "Xvfb did not start"; cat "$XVFB_DIR/xvfb.log"; return 1; }
   export DISPLAY=":$(head -n1 "$fd_file")"
-  openbox >"$XVFB_DIR/openbox.log" 2>&1 &
+  # openbox runs its start-up command once it manages windows; its WM selection and
+  # _NET_SUPPORTING_WM_CHECK come earlier, when a window mapped then may never be shown.
+  openbox --startup "touch $XVFB_DIR/wm-ready" >"$XVFB_DIR/openbox.log" 2>&1 &
   OPENBOX_PID=$!
-  # openbox owns the WM selection once it manages windows.
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+  deadline=$(($(now_us) + 20000000))
+  until [ -e "$XVFB_DIR/wm-ready" ]; do
+    if ! kill -0 "$OPENBOX_PID" 2>/dev/null; then
+      echo "openbox ended before it was ready; its log:"
+      cat "$XVFB_DIR/openbox.log"
+      return 1
+    fi
+    if (($(now_us) > deadline)); then
+      echo "openbox was not ready within 20 s; its log:"
+      cat "$XVFB_DIR/openbox.log"
+      return 1
+    fi
     sleep 0.05
   done
-  echo "openbox did not start"
-  return 1
 }
 
 # Runs the calling script again on a D-Bus session bus of its own, unless it runs on one
@@ -35,64 +95,57 @@ on_own_bus() {
   exit "${PIPESTATUS[0]}"
 }
 
+# Ends the session and removes its folder; the window manager's log is shown first when the
+# script ends in failure, as nothing else could explain a window that never came.
 xvfb_stop() {
+  local status=$?
   [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null || true
   [ -n "${OPENBOX_PID:-}" ] && kill "$OPENBOX_PID" 2>/dev/null || true
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
+  if [ "$status" -ne 0 ] && [ -s "${XVFB_DIR:-}/openbox.log" ]; then
+    echo "openbox's log:"
+    sed 's/^/  /' "$XVFB_DIR/openbox.log"
+  fi
   rm -rf "${XVFB_DIR:-}"
 }
 
 # The first window of the program that is mapped, by its WM class.
 wait_for_window() {
-  local class=$1 id
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --class "$class" 2>/dev/null | head -n1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  return 1
+  poll 10 visible_window --class "$1" && echo "$FOUND"
+}
+visible_window() {
+  FOUND=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n1 || true)
+  [ -n "$FOUND" ]
 }
 
 # A mapped window whose title matches the extended regex $1.
 wait_for_window_named() {
-  local pattern=$1 id
-  for _ in $(seq 100); do
-    for id in $(xdotool search --onlyvisible --name "$pattern" 2>/dev/null); do
-      [[ $(x_text "$id" WM_NAME) =~ $pattern ]] && { echo "$id"; return 0; }
-    done
-    sleep 0.05
+  poll 10 window_named "$1" && echo "$FOUND"
+}
+window_named() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+    [[ $(x_text "$id" WM_NAME) =~ $1 ]] && { FOUND=$id; return 0; }
   done
   return 1
 }
 
 # Waits up to $2 seconds until window $1 has the keyboard focus.
 wait_for_focus() {
-  for _ in $(seq $(($2 * 20))); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.05
-  done
+  poll "$2" has_focus "$1" && return 0
   echo "  the focus is on $(xdotool getwindowfocus 2>/dev/null), not $1"
   return 1
 }
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 # Waits up to $2 seconds until window $1 is no longer mapped.
-wait_gone() {
-  for _ in $(seq $(($2 * 20))); do
-    xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
-    sleep 0.05
-  done
-  return 1
-}
+wait_gone() { poll "$2" not_viewable "$1"; }
+not_viewable() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 
 # Waits up to $2 seconds until process $1 has ended.
-wait_exit() {
-  for _ in $(seq $(($2 * 20))); do
-    kill -0 "$1" 2>/dev/null || return 0
-    sleep 0.05
-  done
-  return 1
-}
+wait_exit() { poll "$2" has_ended "$1"; }
+has_ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # A text property of a window, without its type and quotes.
 x_text() {
@@ -104,27 +157,22 @@ window_state() {
   xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'
 }
 
+# Waits up to $2 seconds until window $1 is in state $3.
 wait_for_state() {
   local id=$1 seconds=$2 want=$3
-  for _ in $(seq $((seconds * 20))); do
-    [ "$(window_state "$id")" = "$want" ] && return 0
-    sleep 0.05
-  done
+  poll "$seconds" in_state "$id" "$want" && return 0
   echo "  window state is '$(window_state "$id")', wanted $want"
   return 1
 }
+in_state() { [ "$(window_state "$1")" = "$2" ]; }
 
 # Waits up to $3 seconds until property $2 of window $1 matches the extended regex $4.
 wait_for_text() {
-  local id=$1 property=$2 seconds=$3 pattern=$4 value=""
-  for _ in $(seq $((seconds * 20))); do
-    value=$(x_text "$id" "$property")
-    [[ $value =~ $pattern ]] && return 0
-    sleep 0.05
-  done
-  echo "  $property is '$value', wanted /$pattern/"
+  poll "$3" text_matches "$1" "$2" "$4" && return 0
+  echo "  $2 is '$(x_text "$1" "$2")', wanted /$4/"
   return 1
 }
+text_matches() { [[ $(x_text "$1" "$2") =~ $3 ]]; }
 
 # Whether file $1 is the eleven-line report, every line ending in CR LF, with stamps in the
 # US short date: two-digit years, or as many digits as $2 says (Windows' own US date has four).
