@@ -6,3 +6,9 @@
 /// The file's bytes; a file that cannot be read gives a text saying so, which no comparison with
 /// expected contents passes.
 QByteArray readAll(const QString &path);
+
+/// Folders named by the system's own bytes: a POSIX name need not be text, which a QString
+/// could not carry. Each tells whether it succeeded.
+bool makeFolder(const QByteArray &name);
+bool enterFolder(const QByteArray &name);
+bool removeFolder(const QByteArray &name);

@@ -33,9 +33,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <functional>
 #include <memory>
 
@@ -642,18 +639,20 @@ private Q_SLOTS:
             qputenv("HOME", previousHome);
             QDir::setCurrent(folder->path());
         });
+        if (inHome && QDir::homePath() != QDir(home.path()).absolutePath())
+            QSKIP("This system names the home folder by the user's profile, not by HOME");
         // Raw bytes: a name that is not text cannot be made from a QString.
         const QByteArray made = QFile::encodeName(folder->path()) + '/' + current;
         if (!current.isEmpty()) {
-            QCOMPARE(::mkdir(made.constData(), 0700), 0);
-            QCOMPARE(::chdir(made.constData()), 0);
+            QVERIFY(makeFolder(made));
+            QVERIFY(enterFolder(made));
         }
         const auto unmake = qScopeGuard([&] {
             if (!current.isEmpty() && !removed)
-                ::rmdir(made.constData());
+                removeFolder(made);
         });
         if (removed)
-            QCOMPARE(::rmdir(made.constData()), 0);
+            QVERIFY(removeFolder(made));
 
         QString directory;
         QString proposed;
