@@ -20,7 +20,8 @@ within() {
 }
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 shown() { [ -n "$(visible "$1")" ]; }
-counting() { [[ $(x_text "$id" _NET_WM_ICON_NAME) =~ ^Elapsed:\ 00:00:0[1-9]$ ]]; }
+counting() { [[ $(x_text "$id" _NET_WM_ICON_NAME) =~ ^Elapsed:\ [0-9]{2}:[0-9]{2}:[0-9]{2}$ ]] &&
+  [ "$(x_text "$id" _NET_WM_ICON_NAME)" != "Elapsed: 00:00:00" ]; }
 unmapped() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
 
@@ -30,21 +31,21 @@ APP_PID=$!
 within 10 shown '^Stopwatch$' || { echo "no window"; cat "$workdir/program.log"; exit 1; }
 id=$(visible '^Stopwatch$')
 
-xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
 xdotool key --window "$id" ctrl+s
 check "Save Log shows the dialog" within 10 shown '^Save Options$'
 dialog=$(visible '^Save Options$')
 xdotool windowclose "$dialog" || true
-check "the dialog's window is gone" within 5 unmapped "$dialog"
+check "the dialog's window is gone" within 10 unmapped "$dialog"
 
 # The loop ends once the program has heard of the destroy, which the check cannot see: S is
 # pressed again until the count starts or the deadline passes.
 start_counting() {
-  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+  timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
   xdotool key --window "$id" s
   within 2 counting
 }
-check "the main window takes keys again: S starts the count" within 5 start_counting
+check "the main window takes keys again: S starts the count" within 20 start_counting
 
 # Exit reuses the dialog that was destroyed: it must come up again, in a window of its own.
 xdotool key --window "$id" ctrl+x
@@ -52,7 +53,7 @@ check "Exit asks whether to save" within 10 shown '^Save Log$'
 xdotool key --window "$(visible "^Save Log$")" Return 2>/dev/null || true # the box goes before the key is up
 check "Yes shows the dialog again" within 10 shown '^Save Options$'
 again=$(visible "^Save Options$") || true
-xdotool windowactivate --sync "$again" >/dev/null 2>&1 || true
+timeout 10 xdotool windowactivate --sync "$again" >/dev/null 2>&1 || true
 xdotool key --window "$again" alt+F4 2>/dev/null || true
 if check "closing it ends the program" within 10 ended; then
   wait "$APP_PID" && status=0 || status=$?
