@@ -31,7 +31,7 @@ start_app() { # program -> APP_PID, APP_WINDOW
 }
 # Starts the count with S once the window takes input; the baseline counts by itself.
 press_start() {
-  xdotool windowactivate --sync "$APP_WINDOW" >/dev/null 2>&1 || true
+  timeout 10 xdotool windowactivate --sync "$APP_WINDOW" >/dev/null 2>&1 || true
   xdotool key --window "$APP_WINDOW" s
   if [ "$1" = "$ours" ]; then
     wait_for_text "$APP_WINDOW" _NET_WM_ICON_NAME 3 '^Elapsed: 00:00:0[1-3]$' >/dev/null ||
@@ -122,7 +122,7 @@ footprint() {
 timekeeping() {
   local t0 shown elapsed count
   start_app "$ours"
-  xdotool windowactivate --sync "$APP_WINDOW" >/dev/null 2>&1 || true
+  timeout 10 xdotool windowactivate --sync "$APP_WINDOW" >/dev/null 2>&1 || true
   t0=$(monotonic)
   xdotool key --window "$APP_WINDOW" s
   sleep 120.5

@@ -23,22 +23,22 @@ rss_kb() { awk '/^VmRSS:/ { print $2 }' /proc/"$APP_PID"/status; }
 "$program" >/dev/null 2>&1 &
 APP_PID=$!
 id=$(wait_for_window tolvanic-stopwatch)
-xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
 t0=$(monotonic)
 xdotool key --window "$id" s
 
 cycle() {
   local window
-  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+  timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
   xdotool key ctrl+s
   window=$(wait_for_window_named '^Save Options$') || { echo "no Save Options" >&2; exit 1; }
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  timeout 10 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   xdotool key alt+F4
   wait_gone "$window" 3 || { echo "Save Options stayed" >&2; exit 1; }
-  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+  timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
   xdotool key F1
   window=$(wait_for_window_named '^About Tolvanic Stopwatch$') || { echo "no About" >&2; exit 1; }
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  timeout 10 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   xdotool key Escape
   wait_gone "$window" 3 || { echo "About stayed" >&2; exit 1; }
 }

@@ -14,7 +14,7 @@ LANG=en_US.UTF-8 "$program" >/dev/null 2>&1 &
 APP_PID=$!
 id=$(wait_for_window tolvanic-stopwatch)
 wait_for_text "$id" WM_NAME 3 'day: ' >/dev/null
-xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
 xdotool key --window "$id" s
 wait_for_text "$id" _NET_WM_ICON_NAME 5 '^Elapsed: 00:00:03$' >/dev/null
 xdotool key --window "$id" Escape

@@ -42,7 +42,7 @@ APP_PID=$!
 id=$(wait_for_window_named '^[A-Z][a-z]+day: ') || id=
 check "the installed program starts and shows the clock" test -n "$id"
 if [ -n "$id" ]; then
-  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+  timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
   xdotool key alt+F4
 fi
 check "and ends on Alt+F4" wait_exit "$APP_PID" 5

@@ -25,7 +25,7 @@ APP_PID=$!
 clock='^(Sun|Mon|Tues|Wednes|Thurs|Fri|Satur)day: [0-9]{1,2}/[0-9]{1,2}/[0-9]{4} [0-9]{1,2}:[0-9]{2}:[0-9]{2} (AM|PM)$'
 id=$(wait_for_window_named "$clock") || { echo "no window"; cat "$workdir/program.log"; exit 1; }
 check "the caption is the clock, in the user's US date" test -n "$id"
-activate() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
+activate() { timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
 activate "$id"
 shoot "$id" main
 
@@ -34,7 +34,7 @@ xdotool windowminimize "$id"
 check "minimized" wait_for_state "$id" 3 Iconic
 check "title while minimized is the count" wait_for_text "$id" WM_NAME 4 '^Elapsed: 00:00:0[0-9]$'
 check "and goes on counting" wait_for_text "$id" WM_NAME 4 '^Elapsed: 00:00:(0[2-9]|1[0-9])$'
-xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowmap "$id"
+timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowmap "$id"
 check "restored, the title is the clock again" wait_for_text "$id" WM_NAME 3 "$clock"
 
 # Stopped, then Save Log: the name is selected in the new dialog, so typing replaces it; Enter

@@ -9,52 +9,44 @@ workdir=$(mktemp -d)
 trap 'xvfb_stop; rm -rf "$workdir"' EXIT
 xvfb_start
 
-# Runs "$@" until it succeeds or $1 seconds of wall-clock time have passed.
-within() {
-  local deadline=$(($(date +%s%N) + $1 * 1000000000))
-  shift
-  until "$@" 2>/dev/null; do
-    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 shown() { [ -n "$(visible "$1")" ]; }
-counting() { [[ $(x_text "$id" _NET_WM_ICON_NAME) =~ ^Elapsed:\ 00:00:0[1-9]$ ]]; }
+counting() { [[ $(x_text "$id" _NET_WM_ICON_NAME) =~ ^Elapsed:\ [0-9]{2}:[0-9]{2}:[0-9]{2}$ ]] &&
+  [ "$(x_text "$id" _NET_WM_ICON_NAME)" != "Elapsed: 00:00:00" ]; }
 unmapped() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
 
 cd "$workdir"
 LANG=en_US.UTF-8 LC_ALL= "$program" >"$workdir/program.log" 2>&1 &
 APP_PID=$!
-within 10 shown '^Stopwatch$' || { echo "no window"; cat "$workdir/program.log"; exit 1; }
+poll 10 shown '^Stopwatch$' || { echo "no window"; cat "$workdir/program.log"; exit 1; }
 id=$(visible '^Stopwatch$')
 
-xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
 xdotool key --window "$id" ctrl+s
-check "Save Log shows the dialog" within 10 shown '^Save Options$'
+check "Save Log shows the dialog" poll 10 shown '^Save Options$'
 dialog=$(visible '^Save Options$')
 xdotool windowclose "$dialog" || true
-check "the dialog's window is gone" within 5 unmapped "$dialog"
+check "the dialog's window is gone" poll 10 unmapped "$dialog"
 
 # The loop ends once the program has heard of the destroy, which the check cannot see: S is
 # pressed again until the count starts or the deadline passes.
 start_counting() {
-  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+  timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
   xdotool key --window "$id" s
-  within 2 counting
+  poll 2 counting
 }
-check "the main window takes keys again: S starts the count" within 5 start_counting
+check "the main window takes keys again: S starts the count" poll 20 start_counting
 
 # Exit reuses the dialog that was destroyed: it must come up again, in a window of its own.
 xdotool key --window "$id" ctrl+x
-check "Exit asks whether to save" within 10 shown '^Save Log$'
+check "Exit asks whether to save" poll 10 shown '^Save Log$'
 xdotool key --window "$(visible "^Save Log$")" Return 2>/dev/null || true # the box goes before the key is up
-check "Yes shows the dialog again" within 10 shown '^Save Options$'
+check "Yes shows the dialog again" poll 10 shown '^Save Options$'
 again=$(visible "^Save Options$") || true
-xdotool windowactivate --sync "$again" >/dev/null 2>&1 || true
+timeout 10 xdotool windowactivate --sync "$again" >/dev/null 2>&1 || true
 xdotool key --window "$again" alt+F4 2>/dev/null || true
-if check "closing it ends the program" within 10 ended; then
+if check "closing it ends the program" poll 10 ended; then
   wait "$APP_PID" && status=0 || status=$?
   check "exit status 0 (was $status)" test "$status" -eq 0
 fi

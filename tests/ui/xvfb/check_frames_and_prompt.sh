@@ -59,7 +59,7 @@ wait_frame_at() {
   echo "  frame at $(frame_of "$id"), wanted $2"
   return 1
 }
-activate() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
+activate() { timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
 # Presses key $1 in the main window; prints the id of the window titled /$2/ that it opens.
 open_from_main() {
   activate "$id"

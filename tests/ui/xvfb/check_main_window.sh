@@ -76,7 +76,7 @@ check_pixel "Reset outline" 217 41 0,255,0
 check_pixel "Start fill" 20 41 128,128,128
 check_pixel "outside the ellipse" 8 18 0,0,0
 
-xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
 xdotool key --window "$id" --clearmodifiers s
 check "S counts" wait_for_text "$id" _NET_WM_ICON_NAME 3 '^Elapsed: 00:00:0[1-3]$'
 # The count as it reads now; true when it has stayed so for longer than a tick.
@@ -131,11 +131,11 @@ xdotool mousemove $((ox + 20)) $((oy + top + 41)) click 3
 check "Start with the box checked minimizes" wait_for_state "$id" 2 Iconic
 check "title while minimized is the count" wait_for_text "$id" WM_NAME 3 '^Elapsed: 00:00:0[1-3]$'
 check "icon name goes on counting" wait_for_text "$id" _NET_WM_ICON_NAME 3 '^Elapsed: 00:00:0[2-5]$'
-xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowmap "$id"
+timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowmap "$id"
 check "restored, the title is the clock again" wait_for_text "$id" WM_NAME 2 '^[A-Z][a-z]+day: '
 
 # From here on keys go through XTEST to the focused window, as a keyboard's do.
-activate() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
+activate() { timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
 # Presses key $1 in the main window; prints the id of the window titled /$2/ that it opens.
 open_from_main() {
   activate "$id"
@@ -218,7 +218,7 @@ APP_PID=$!
 id=$(wait_for_window tolvanic-stopwatch) || id=
 check "started again" test -n "$id"
 if [ -n "$id" ]; then
-  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+  timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
   files=$(ls "$workdir")
   xdotool key s
   wait_for_text "$id" _NET_WM_ICON_NAME 3 '^Elapsed: 00:00:0[1-3]$' >/dev/null || true

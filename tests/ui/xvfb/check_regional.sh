@@ -8,22 +8,16 @@ source "$here/session.sh"
 on_own_bus "$0" "$@"
 program=$(realpath "$1")
 workdir=$(mktemp -d)
-WESTON_PID=
 stop_all() {
-  [ -n "$WESTON_PID" ] && kill "$WESTON_PID" 2>/dev/null || true
+  weston_stop
   xvfb_stop
   rm -rf "$workdir"
 }
 trap stop_all EXIT
 xvfb_start
 
-export XDG_RUNTIME_DIR="$workdir/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 wayland=wayland-regional
-weston --backend=headless-backend.so --socket="$wayland" --idle-time=0 \
-  --width=1024 --height=768 >"$workdir/weston.log" 2>&1 &
-WESTON_PID=$!
-check "weston is up" poll 10 test -S "$XDG_RUNTIME_DIR/$wayland"
+check "weston is up" weston_start "$wayland" "$workdir"
 
 # The weekday stays English whatever the locale.
 german_clock='^[A-Z][a-z]+day: [0-9]{2}\.[0-9]{2}\.[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$'

@@ -16,6 +16,6 @@ cd "$workdir"
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANG=en_US.UTF-8 "$program" >"$workdir/program.log" 2>&1 &
 APP_PID=$!
 id=$(wait_for_window tolvanic-stopwatch) || { echo "no window"; cat "$workdir/program.log"; exit 1; }
-xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
 # Debian's own interpreter, which has pyatspi, whatever else is first on the PATH.
 /usr/bin/python3 "$here/atspi.py" walk

@@ -7,23 +7,17 @@ here=$(realpath "$(dirname "$0")")
 source "$here/session.sh"
 on_own_bus "$0" "$@"
 program=$(realpath "$1")
-WESTON_PID=
 workdir=$(mktemp -d)
 stop_all() {
-  [ -n "$WESTON_PID" ] && kill "$WESTON_PID" 2>/dev/null || true
+  weston_stop
   xvfb_stop
   rm -rf "$workdir"
 }
 trap stop_all EXIT
 xvfb_start
 
-export XDG_RUNTIME_DIR="$workdir/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 export WAYLAND_DISPLAY=wayland-check
-weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --idle-time=0 \
-  --width=1024 --height=768 >"$workdir/weston.log" 2>&1 &
-WESTON_PID=$!
-check "weston is up" poll 10 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
+check "weston is up" weston_start "$WAYLAND_DISPLAY" "$workdir"
 cd "$workdir"
 
 # Both displays, no choice of ours: the X path.

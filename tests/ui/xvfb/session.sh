@@ -110,6 +110,21 @@ xvfb_stop() {
   rm -rf "${XVFB_DIR:-}"
 }
 
+# Starts weston's headless backend beside the X session, its socket named $1 in a runtime
+# folder under $2, which becomes XDG_RUNTIME_DIR; its log is $2/weston.log. Waits until the
+# socket is there. weston_stop ends it; xvfb_stop does not.
+weston_start() {
+  export XDG_RUNTIME_DIR="$2/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  weston --backend=headless-backend.so --socket="$1" --idle-time=0 \
+    --width=1024 --height=768 >"$2/weston.log" 2>&1 &
+  WESTON_PID=$!
+  poll 10 test -S "$XDG_RUNTIME_DIR/$1"
+}
+weston_stop() {
+  [ -n "${WESTON_PID:-}" ] && kill "$WESTON_PID" 2>/dev/null || true
+}
+
 # The first window of the program that is mapped, by its WM class.
 wait_for_window() {
   poll 10 visible_window --class "$1" && echo "$FOUND"
