@@ -89,6 +89,17 @@ bool becomesActive(QWidget *window)
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
 }
 
+/// A stamp made on 22 December 2026 at `time` with the settings of `locale`.
+QString stampIn(const QString &locale, QTime time)
+{
+    FakeClock clock;
+    clock.date = QDate(2026, 12, 22);
+    clock.time = time;
+    const RegionalSettings settings = RegionalSettings::fromLocale(QLocale(locale));
+    const ClockTexts texts(clock, [settings] { return settings; });
+    return texts.MakeStamp();
+}
+
 } // namespace
 
 class Unit2Test : public QObject
@@ -209,12 +220,7 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(QTime, time);
 
-        FakeClock clock;
-        clock.date = QDate(2026, 12, 22);
-        clock.time = time;
-        const RegionalSettings settings = RegionalSettings::fromLocale(QLocale(locale));
-        const ClockTexts texts(clock, [settings] { return settings; });
-        const QString stamp = texts.MakeStamp();
+        const QString stamp = stampIn(locale, time);
         QString shown;
         if (locale.startsWith(QLatin1String("ar"))) // the fault this guards against shows here
             QVERIFY2(!readsLeftToRight(stamp, QFont(), &shown), qPrintable(shown));
@@ -274,12 +280,7 @@ private Q_SLOTS:
         QFETCH(QTime, time);
         QFETCH(bool, whole);
 
-        FakeClock clock;
-        clock.date = QDate(2026, 12, 22);
-        clock.time = time;
-        const RegionalSettings settings = RegionalSettings::fromLocale(QLocale(locale));
-        const ClockTexts texts(clock, [settings] { return settings; });
-        const QString stamp = texts.MakeStamp();
+        const QString stamp = stampIn(locale, time);
 
         TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(
