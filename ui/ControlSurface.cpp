@@ -4,6 +4,7 @@
 #include "SurfaceAccessibility.h"
 
 #include <QChildEvent>
+#include <QEnterEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -66,7 +67,12 @@ void ControlSurface::mouseDoubleClickEvent(QMouseEvent *event)
 
 void ControlSurface::mouseMoveEvent(QMouseEvent *event)
 {
-    GraphicControl *target = m_held ? m_holder : controlAt(event->position().toPoint());
+    moveTo(event->position().toPoint());
+}
+
+void ControlSurface::moveTo(const QPoint &position)
+{
+    GraphicControl *target = m_held ? m_holder : controlAt(position);
     fire(moveHandlerOf(target));
 }
 
@@ -99,6 +105,11 @@ bool ControlSurface::event(QEvent *event)
             child->setAttribute(Qt::WA_NoMousePropagation);
             child->installEventFilter(this);
         }
+    }
+    if (event->type() == QEvent::Enter) {
+        // On Windows the move that brings the pointer in comes as the enter alone: Qt keeps
+        // that first move back. It is a move over what lies under the pointer like any other.
+        moveTo(static_cast<QEnterEvent *>(event)->position().toPoint());
     }
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);

@@ -14,6 +14,7 @@
 /// button is released: every move and release goes to it, wherever the pointer is. Right and
 /// middle hold nothing. Every release of the left, right or middle button fires once. A left
 /// release inside the holder's rectangle also clicks it, unless the press was a double click's.
+/// The pointer's entering counts as a move to where it entered.
 /// Over a child widget (a check box, a push button) events are the child's: what it ignores
 /// does not come up to the surface, so a left press there holds nothing of the surface.
 class ControlSurface final : public QWidget
@@ -54,6 +55,7 @@ private:
     friend class GraphicControl;
     void adopt(std::unique_ptr<GraphicControl> control);
     void press(QMouseEvent *event);
+    void moveTo(const QPoint &position);
     static void fire(const GraphicControl::Handler &handler);
     const GraphicControl::Handler &moveHandlerOf(GraphicControl *control) const;
 

@@ -98,11 +98,16 @@ private Q_SLOTS:
             QVERIFY2(qAbs(at2 - 2 * at1) <= 3,
                      qPrintable(QStringLiteral("%1 is not twice %2").arg(at2).arg(at1)));
 
-        // Drawn at the finer scale, not enlarged: edges take a smaller share of the ink.
+        // Drawn at the finer scale, not enlarged: edges take a smaller share of the ink. An
+        // enlarged copy keeps the share, or raises it where it is smoothed. Windows' font engine
+        // fits the glyphs to the pixel grid already at 1x: there the 1x share is 0.31 where
+        // FreeType's is 0.43, while at 2x both come to 0.26.
         const double edges1 = edgeShare(one, digits1);
         const double edges2 = edgeShare(two, digits2);
+        const double finer =
+            QGuiApplication::platformName() == QLatin1String("windows") ? 0.9 : 0.75;
         QVERIFY2(
-            edges2 < 0.75 * edges1,
+            edges2 < finer * edges1,
             qPrintable(QStringLiteral("edge share %1 at 2x, %2 at 1x").arg(edges2).arg(edges1)));
     }
 };

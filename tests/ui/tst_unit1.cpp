@@ -5,6 +5,7 @@
 #include "LocaleSettings.h"
 #include "ModalDriver.h"
 #include "ReadingOrderCheck.h"
+#include "SettingsChange.h"
 #include "Unit1.h"
 #include "WindowTitle.h"
 
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QEnterEvent>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,6 +29,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -34,6 +37,19 @@ const QColor Yellow(255, 255, 0);
 const QColor Red(255, 0, 0);
 const QColor Lime(0, 255, 0);
 const QColor White(255, 255, 255);
+
+/// Where the last move, or the pointer's entering, reached a widget.
+struct MoveRecorder : QObject
+{
+    explicit MoveRecorder(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
+            at = static_cast<QSinglePointEvent *>(event)->position().toPoint();
+        return false;
+    }
+    std::optional<QPoint> at;
+};
 
 /// The region of every paint event a widget receives.
 struct PaintRecorder : QObject
@@ -115,8 +131,20 @@ class Unit1Test : public QObject
             else if (kind == QLatin1Char('d'))
                 doubleClick(which, at);
             else
-                QTest::mouseMove(surface(), at);
+                moveOnSurface(at);
         }
+    }
+
+    /// With no button held QTest moves the pointer itself, and a window system of its own
+    /// reports the move when it comes, not before QTest returns; with one held QTest hands the
+    /// move over at once. A move to where the pointer is reports nothing.
+    void moveOnSurface(const QPoint &at)
+    {
+        const bool pointerMoves = QCursor::pos() != surface()->mapToGlobal(at);
+        MoveRecorder seen(surface());
+        QTest::mouseMove(surface(), at);
+        if (pointerMoves)
+            QTRY_VERIFY2(seen.at == at, "the move did not reach the surface");
     }
 
     /// The same steps (no double click) given to the window, as the window system gives them:
@@ -341,6 +369,29 @@ private Q_SLOTS:
         QCOMPARE(wordColor(form->Label1), Yellow);
     }
 
+    void enteringCountsAsAMove_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("word"); // 1 Start, 2 Stop, 4 Reset
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("onto Start") << "start" << 1 << Yellow;
+        QTest::newRow("onto Stop") << "stop" << 2 << Red;
+        QTest::newRow("onto Reset") << "reset" << 4 << Lime;
+    }
+    void enteringCountsAsAMove()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, word);
+        QFETCH(QColor, colour);
+        TextLabel *const label = word == 1 ? form->Label1 : word == 2 ? form->Label2 : form->Label4;
+        QCOMPARE(wordColor(label), White);
+        // As Windows reports a pointer that comes in straight onto a word: the enter, no move.
+        const QPoint at = place(where);
+        QEnterEvent enter(at, surface()->mapTo(form.get(), at), surface()->mapToGlobal(at));
+        QApplication::sendEvent(surface(), &enter);
+        QCOMPARE(wordColor(label), colour);
+    }
+
     void checkBoxKeepsItsMouse_data()
     {
         routingColumns();
@@ -554,6 +605,9 @@ private Q_SLOTS:
 
     void minimizedUntilActivatedWhereTheStateIsNeverReported()
     {
+        if (QGuiApplication::platformName() == QLatin1String("windows"))
+            QSKIP("Windows reports every minimize, and its restore activates the window: the "
+                  "state that is never reported is Wayland's");
         // As on Wayland: the window system says nothing of a minimize.
         Application::minimizedReport() = [](const QWidget &) { return std::optional<bool>(); };
         const auto reported =
@@ -779,8 +833,7 @@ private Q_SLOTS:
             Unit1::clockTexts().reloadSettings();
         });
 
-        QEvent change(QEvent::LocaleChange);
-        QApplication::sendEvent(form.get(), &change);
+        announceSettingsChange(*form);
         form->Timer1Timer();
         const QRegularExpression caption(
             QStringLiteral(R"(^[A-Z][a-z]+day: \d{4}#\d{2}#\d{2} \d{1,2}\.\d{2}\.\d{2}$)"));
