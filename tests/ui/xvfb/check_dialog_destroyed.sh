@@ -22,33 +22,42 @@ APP_PID=$!
 poll 10 shown '^Stopwatch$' || { echo "no window"; cat "$workdir/program.log"; exit 1; }
 id=$(visible '^Stopwatch$')
 
-timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
-xdotool key --window "$id" ctrl+s
+activate "$id" || true
+xdotool key ctrl+s
 check "Save Log shows the dialog" poll 10 shown '^Save Options$'
 dialog=$(visible '^Save Options$')
 xdotool windowclose "$dialog" || true
 check "the dialog's window is gone" poll 10 unmapped "$dialog"
 
-# The loop ends once the program has heard of the destroy, which the check cannot see: S is
-# pressed again until the count starts or the deadline passes.
+# The loop ends once the program has heard of the destroy, which the check cannot see: the
+# main window takes the focus only then, and S is pressed until the count starts or the
+# deadline passes.
 start_counting() {
-  timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
-  xdotool key --window "$id" s
+  activate "$id" || return 1
+  xdotool key s
   poll 2 counting
 }
 check "the main window takes keys again: S starts the count" poll 20 start_counting
 
 # Exit reuses the dialog that was destroyed: it must come up again, in a window of its own.
-xdotool key --window "$id" ctrl+x
+activate "$id" || true
+xdotool key ctrl+x
 check "Exit asks whether to save" poll 10 shown '^Save Log$'
-xdotool key --window "$(visible "^Save Log$")" Return 2>/dev/null || true # the box goes before the key is up
+activate "$(visible '^Save Log$')" || true
+xdotool key Return
 check "Yes shows the dialog again" poll 10 shown '^Save Options$'
 again=$(visible "^Save Options$") || true
-timeout 10 xdotool windowactivate --sync "$again" >/dev/null 2>&1 || true
-xdotool key --window "$again" alt+F4 2>/dev/null || true
-if check "closing it ends the program" poll 10 ended; then
+activate "$again" || true
+xdotool key alt+F4 # the window manager's Close
+check "closing it ends the program" poll 10 ended
+if ended; then
   wait "$APP_PID" && status=0 || status=$?
   check "exit status 0 (was $status)" test "$status" -eq 0
 fi
-[ "$FAILURES" -eq 0 ] || { echo "--- the program said:"; cat "$workdir/program.log"; }
+if [ "$FAILURES" -ne 0 ]; then
+  echo "--- the windows:"
+  show_windows
+  echo "--- the program said:"
+  cat "$workdir/program.log"
+fi
 report

@@ -59,10 +59,9 @@ wait_frame_at() {
   echo "  frame at $(frame_of "$id"), wanted $2"
   return 1
 }
-activate() { timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
 # Presses key $1 in the main window; prints the id of the window titled /$2/ that it opens.
 open_from_main() {
-  activate "$id"
+  activate "$id" || true
   xdotool key "$1"
   wait_for_window_named "$2" || true
 }
@@ -74,7 +73,7 @@ check "legacy icon name 'Elapsed: 00:00:00'" wait_for_text "$id" WM_ICON_NAME 10
 # F10 selects the first heading as Alt does; Down then opens its menu.
 popups() { xdotool search --onlyvisible --class tolvanic-stopwatch 2>/dev/null | wc -l; }
 before=$(popups)
-activate "$id"
+activate "$id" || true
 xdotool key F10
 xdotool key Down
 menu_opened() {
@@ -106,7 +105,7 @@ if [ -n "$dialog" ]; then
   check "the window manager moves it" wait_frame_moved
   read -r mx my _ < <(frame_of "$dialog")
   moved_to="$mx $my"
-  activate "$dialog"
+  activate "$dialog" || true
   xdotool key alt+F4
   check "its close box closes it" wait_gone "$dialog" 10
 fi
@@ -115,7 +114,7 @@ about=$(open_from_main F1 '^About Tolvanic Stopwatch$')
 check "F1 opens the About box" test -n "$about"
 if [ -n "$about" ]; then
   check "About box centred by its frame" wait_centred "$about" 10
-  activate "$about"
+  activate "$about" || true
   xdotool key Escape
   check "Esc closes the About box" wait_gone "$about" 10
 fi
@@ -125,7 +124,7 @@ files=$(ls "$workdir")
 question=$(open_from_main ctrl+x '^Save Log$')
 check "Ctrl+X asks whether to save" test -n "$question"
 if [ -n "$question" ]; then
-  activate "$question"
+  activate "$question" || true
   xdotool key Escape
   xdotool key alt+F4
   xdotool key y
@@ -137,7 +136,7 @@ if [ -n "$question" ]; then
     check "Save Options comes back where it was left ($moved_to)" wait_frame_at "$again" "$moved_to" 10
   fi
   check "the program still runs under Save Options" kill -0 "$APP_PID"
-  [ -n "$again" ] && { activate "$again"; xdotool key alt+F4; }
+  [ -n "$again" ] && { activate "$again" || true; xdotool key alt+F4; }
   check "closing Save Options then ends the program" wait_exit "$APP_PID" 10
   check "and nothing was written" test "$(ls "$workdir")" = "$files"
 fi

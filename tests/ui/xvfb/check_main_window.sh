@@ -76,8 +76,10 @@ check_pixel "Reset outline" 217 41 0,255,0
 check_pixel "Start fill" 20 41 128,128,128
 check_pixel "outside the ellipse" 8 18 0,0,0
 
-timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
-xdotool key --window "$id" --clearmodifiers s
+# Keys go by XTEST to the window with the focus: sent to a window (--window), a chord may leave
+# its modifier down in the server, and a later plain key would arrive with it.
+activate "$id" || true
+xdotool key s
 check "S counts" wait_for_text "$id" _NET_WM_ICON_NAME 3 '^Elapsed: 00:00:0[1-3]$'
 # The count as it reads now; true when it has stayed so for longer than a tick.
 count_is() { [ "$(x_text "$id" _NET_WM_ICON_NAME)" = "$1" ]; }
@@ -85,12 +87,12 @@ count_settled() {
   stopped=$(x_text "$id" _NET_WM_ICON_NAME)
   holds 1.2 count_is "$stopped"
 }
-xdotool key --window "$id" Escape
+xdotool key Escape
 check "Esc stops the count" poll 6 count_settled
-xdotool key --window "$id" shift+s ctrl+r alt+r
+xdotool key shift+s ctrl+r alt+r
 # On purpose a wait for nothing to happen: a count that started again would tick within 1 s.
 check "Shift+S, Ctrl+R and Alt+R leave the stopped count ($stopped)" holds 1.5 count_is "$stopped"
-xdotool key --window "$id" r
+xdotool key r
 check "R clears the stopped count" wait_for_text "$id" _NET_WM_ICON_NAME 1 '^Elapsed: 00:00:00$'
 
 origin=$(xwininfo -id "$id" | sed -n 's/^ *Absolute upper-left \([XY]\): *//p' | tr '\n' ' ')
@@ -134,11 +136,9 @@ check "icon name goes on counting" wait_for_text "$id" _NET_WM_ICON_NAME 3 '^Ela
 timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowmap "$id"
 check "restored, the title is the clock again" wait_for_text "$id" WM_NAME 2 '^[A-Z][a-z]+day: '
 
-# From here on keys go through XTEST to the focused window, as a keyboard's do.
-activate() { timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
 # Presses key $1 in the main window; prints the id of the window titled /$2/ that it opens.
 open_from_main() {
-  activate "$id"
+  activate "$id" || true
   xdotool key "$1"
   wait_for_window_named "$2" || true
 }
@@ -147,7 +147,7 @@ open_from_main() {
 dialog=$(open_from_main ctrl+s '^Save Options$')
 check "Ctrl+S opens Save Options" test -n "$dialog"
 if [ -n "$dialog" ]; then
-  activate "$dialog"
+  activate "$dialog" || true
   check "the dialog takes the keyboard" wait_for_focus "$dialog" 3
   # The stamps, at 10 or 11 PM, end left of Save (x = 214) with room to spare.
   stamps_end=$(ink_right "$dialog" 0 150 214 27 dark)
@@ -171,10 +171,10 @@ if [ -n "$dialog" ]; then
     }
     check "its filter shows 'Regular ASCII TXT' alone" poll 5 filter_alone
     echo "  its text ends at $filter_end"
-    activate "$files"
+    activate "$files" || true
     xdotool key Escape
     check "Esc closes the file dialog" wait_gone "$files" 3
-    activate "$dialog"
+    activate "$dialog" || true
     xdotool key shift+Tab # from "..." back to the name, selected whole again
   fi
   xdotool type --delay 20 'saved.log'
@@ -196,7 +196,7 @@ if [ -n "$about" ]; then
   os_end=$(ink_right "$about" 0 111 282 13 light)
   check "the system line ends inside the box, by the rule (at $os_end)" \
     test "$os_end" -gt 100 -a "$os_end" -lt 269
-  activate "$about"
+  activate "$about" || true
   xdotool key Escape
   check "Esc closes the About box" wait_gone "$about" 3
 fi
@@ -205,7 +205,7 @@ fi
 question=$(open_from_main ctrl+x '^Save Log$')
 check "Ctrl+X asks whether to save" test -n "$question"
 if [ -n "$question" ]; then
-  activate "$question"
+  activate "$question" || true
   files=$(ls "$workdir")
   xdotool key alt+n
   check "No ends the program" wait_exit "$APP_PID" 3
@@ -218,7 +218,7 @@ APP_PID=$!
 id=$(wait_for_window tolvanic-stopwatch) || id=
 check "started again" test -n "$id"
 if [ -n "$id" ]; then
-  timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+  activate "$id" || true
   files=$(ls "$workdir")
   xdotool key s
   wait_for_text "$id" _NET_WM_ICON_NAME 3 '^Elapsed: 00:00:0[1-3]$' >/dev/null || true

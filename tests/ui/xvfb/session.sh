@@ -146,6 +146,24 @@ window_named() {
   return 1
 }
 
+# Activates window $1 and waits until it has the keyboard focus, so that the keys sent next
+# (by XTEST, with no --window: only those reach the window manager's bindings) go to it. The
+# window manager may report the window active before the focus is there.
+activate() {
+  timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  poll 10 has_focus "$1"
+}
+
+# The windows that have a title, with their map state, and the focus: what a failed check saw.
+show_windows() {
+  local window
+  for window in $(xdotool search --name . 2>/dev/null); do
+    echo "  $window '$(x_text "$window" WM_NAME)' $(xwininfo -id "$window" 2>/dev/null |
+      sed -n 's/^ *Map State: //p')"
+  done
+  echo "  focus: $(xdotool getwindowfocus 2>/dev/null)"
+}
+
 # Waits up to $2 seconds until window $1 has the keyboard focus.
 wait_for_focus() {
   poll "$2" has_focus "$1" && return 0
