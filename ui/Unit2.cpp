@@ -184,6 +184,8 @@ void TfrmSaveOptions::createControls()
     BitBtn1->setDefault(true);
     // The default name is only a suggestion: saving takes a change to it first.
     BitBtn1->setEnabled(false);
+    m_saveInLayout = BitBtn1->geometry();
+    m_sizeInLayout = size();
 
     // Connected after the initial texts, which must not count as changes.
     connect(txtfilename, &QLineEdit::textChanged, this,
@@ -219,16 +221,40 @@ void TfrmSaveOptions::ShowSaveOptions(const QString &startText, const QString &e
 {
     m_startLine = QStringLiteral("Started: ") + startText;
     m_endLine = QStringLiteral("Ended: ") + endText;
-    showStamp(lblStart, m_startLine);
-    showStamp(lblEnd, m_endLine);
+    placeStamps();
     exec();
 }
 
-void TfrmSaveOptions::showStamp(QLabel *label, const QString &line)
+void TfrmSaveOptions::placeStamps()
 {
-    // Save stands in the stamps' row: a line that would run under it ends in an ellipsis
-    // instead, which only a locale with long time texts needs. The tooltip shows it whole.
-    const int room = BitBtn1->x() - label->x() - 1;
+    // Save stands in the stamps' row, as the layout has it, while both stamps fit left of it.
+    // Longer ones (Windows writes four-digit years) would run under it: then Save goes below
+    // them, the dialog grows to hold it, and the stamps have the width of the group frames
+    // above them.
+    const QFontMetrics metrics = lblStart->fontMetrics();
+    const int beside = m_saveInLayout.left() - lblStart->x() - 1;
+    const bool fit = metrics.horizontalAdvance(shownLeftToRight(m_startLine)) <= beside &&
+                     metrics.horizontalAdvance(shownLeftToRight(m_endLine)) <= beside;
+    if (fit) {
+        BitBtn1->setGeometry(m_saveInLayout);
+        setFixedSize(m_sizeInLayout);
+        showStamp(lblStart, m_startLine, beside);
+        showStamp(lblEnd, m_endLine, beside);
+        return;
+    }
+    const int across = GroupBox1->geometry().right() - lblStart->x();
+    showStamp(lblStart, m_startLine, across);
+    showStamp(lblEnd, m_endLine, across);
+    // The layout's margin below Save, above it too.
+    const int margin = m_sizeInLayout.height() - m_saveInLayout.bottom() - 1;
+    BitBtn1->move(m_saveInLayout.left(), lblEnd->geometry().bottom() + 1 + margin);
+    setFixedSize(m_sizeInLayout.width(), BitBtn1->geometry().bottom() + 1 + margin);
+}
+
+void TfrmSaveOptions::showStamp(QLabel *label, const QString &line, int room)
+{
+    // A line wider than its room ends in an ellipsis, which only a locale with long time texts
+    // needs. The tooltip shows it whole.
     const QString whole = shownLeftToRight(line);
     const QString shown = elidedAtWord(label->fontMetrics(), whole, room);
     setCaption(label, shown);

@@ -54,7 +54,8 @@ private:
     void createControls();
     void createOpenDialog();
 
-    void showStamp(QLabel *label, const QString &line);
+    void placeStamps();
+    void showStamp(QLabel *label, const QString &line, int room);
 
     Stopwatch *m_stopwatch;
     bool m_placed = false;
@@ -63,6 +64,9 @@ private:
     // The stamp lines whole, as the log takes them; a label may show one shortened.
     QString m_startLine;
     QString m_endLine;
+    // Where the layout puts Save, and the size it gives the dialog.
+    QRect m_saveInLayout;
+    QSize m_sizeInLayout;
 };
 
 namespace Unit2 {

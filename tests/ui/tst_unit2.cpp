@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QOperatingSystemVersion>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -43,6 +44,11 @@ const QString EndStamp = QStringLiteral("Date: 12/21/99 Time: 10:30:15 AM");
 const QString DefaultName = QStringLiteral("mytimelog.txt");
 const QString DefaultProject = QStringLiteral("My Contract Project");
 const QString DefaultComment = QStringLiteral("ei.: working on the weekend ...");
+
+bool onWindows()
+{
+    return QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
+}
 
 QWidget *focused()
 {
@@ -89,18 +95,32 @@ bool becomesActive(QWidget *window)
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
 }
 
-/// A stamp made on 22 December 2026 at `time` with the settings of `locale`.
-QString stampIn(const QString &locale, QTime time)
+/// Where the stamps stand: beside Save, as the layout has it, or below it, each whole; or either
+/// way, shortened if they must.
+enum class StampRoom
+{
+    Beside,
+    Below,
+    Any
+};
+
+/// A stamp made on 22 December 2026 at `time` with the settings of `locale`, and the given short
+/// date format in Qt's notation where there is one.
+QString stampIn(const QString &locale, QTime time, const QString &shortDate = QString())
 {
     FakeClock clock;
     clock.date = QDate(2026, 12, 22);
     clock.time = time;
-    const RegionalSettings settings = RegionalSettings::fromLocale(QLocale(locale));
+    RegionalSettings settings = RegionalSettings::fromLocale(QLocale(locale));
+    if (!shortDate.isEmpty())
+        settings.shortDatePicture = shortDate;
     const ClockTexts texts(clock, [settings] { return settings; });
     return texts.MakeStamp();
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(StampRoom)
 
 class Unit2Test : public QObject
 {
@@ -256,38 +276,47 @@ private Q_SLOTS:
         QCOMPARE(dialog->Button1->text(), QStringLiteral("..."));
     }
 
-    void stampsStandLeftOfSave_data()
+    void stampsStandClearOfSave_data()
     {
         QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shortDate"); // empty: the locale's own
         QTest::addColumn<QTime>("time");
-        QTest::addColumn<bool>("whole"); // false: may be shortened
+        QTest::addColumn<StampRoom>("room");
 
         // Two-digit days, months and hours: the widest stamps of each locale.
         const QTime lateEvening(22, 59, 59), noon(12, 0, 0), morning(10, 59, 59);
-        QTest::newRow("en_US 10:59:59 PM") << "en_US" << lateEvening << true;
-        QTest::newRow("en_US 10:59:59 AM") << "en_US" << morning << true;
-        QTest::newRow("en_US 12:00:00 PM") << "en_US" << noon << true;
-        QTest::newRow("en_GB 22:59:59") << "en_GB" << lateEvening << true;
-        QTest::newRow("en_GB 12:00:00") << "en_GB" << noon << true;
-        QTest::newRow("de_DE 22:59:59") << "de_DE" << lateEvening << true;
-        QTest::newRow("de_DE 12:00:00") << "de_DE" << noon << true;
+        const QString own;
+        QTest::newRow("en_US 10:59:59 PM") << "en_US" << own << lateEvening << StampRoom::Beside;
+        QTest::newRow("en_US 10:59:59 AM") << "en_US" << own << morning << StampRoom::Beside;
+        QTest::newRow("en_US 12:00:00 PM") << "en_US" << own << noon << StampRoom::Beside;
+        QTest::newRow("en_GB 22:59:59") << "en_GB" << own << lateEvening << StampRoom::Beside;
+        QTest::newRow("en_GB 12:00:00") << "en_GB" << own << noon << StampRoom::Beside;
+        QTest::newRow("de_DE 22:59:59") << "de_DE" << own << lateEvening << StampRoom::Beside;
+        QTest::newRow("de_DE 12:00:00") << "de_DE" << own << noon << StampRoom::Beside;
+        // Windows' en-US settings write four-digit years: too wide to stand beside Save.
+        QTest::newRow("en_US with four-digit years")
+            << "en_US" << QStringLiteral("M/d/yyyy") << lateEvening << StampRoom::Below;
         // Wider than the room: it may be shortened, but never hidden under Save.
-        QTest::newRow("ko_KR 10:59:59 PM") << "ko_KR" << lateEvening << false;
+        QTest::newRow("ko_KR 10:59:59 PM") << "ko_KR" << own << lateEvening << StampRoom::Any;
     }
-    void stampsStandLeftOfSave()
+
+    void stampsStandClearOfSave()
     {
         QFETCH(QString, locale);
+        QFETCH(QString, shortDate);
         QFETCH(QTime, time);
-        QFETCH(bool, whole);
+        QFETCH(StampRoom, room);
 
-        const QString stamp = stampIn(locale, time);
+        const QString stamp = stampIn(locale, time, shortDate);
 
         TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(
             dialog,
             [&] {
-                const int save = dialog->BitBtn1->x();
-                QCOMPARE(save, 214);
+                const QRect save = dialog->BitBtn1->geometry();
+                QCOMPARE(save.x(), 214);
+                QCOMPARE(dialog->width(), 302);
+                QVERIFY(dialog->rect().contains(save));
                 for (QLabel *label : {dialog->lblStart, dialog->lblEnd}) {
                     const QString line = label == dialog->lblStart
                                              ? QStringLiteral("Started: ") + stamp
@@ -295,18 +324,58 @@ private Q_SLOTS:
                     const int width = label->fontMetrics().horizontalAdvance(label->text());
                     const QString seen = label->text() + QStringLiteral(": ") +
                                          QString::number(width) + QStringLiteral(" px");
-                    QVERIFY2(label->x() + width < save, qPrintable(seen));
-                    QVERIFY2(label->geometry().right() < save, qPrintable(seen));
-                    if (whole) {
+                    const QRect inked(label->pos(), QSize(width, label->height()));
+                    QVERIFY2(!inked.intersects(save), qPrintable(seen));
+                    QVERIFY2(!label->geometry().intersects(save), qPrintable(seen));
+                    // No further right than the group frames above.
+                    QVERIFY2(inked.right() <= 288, qPrintable(seen));
+                    switch (room) {
+                    case StampRoom::Beside:
                         QCOMPARE(label->text(), line);
                         QVERIFY2(width < 214 - 13, qPrintable(seen));
-                    } else if (label->text() != line) {
-                        QVERIFY(label->text().endsWith(QChar(0x2026)));
-                        QCOMPARE(label->toolTip(), line);
+                        QCOMPARE(save, QRect(214, 152, 75, 25));
+                        QCOMPARE(dialog->size(), QSize(302, 183));
+                        break;
+                    case StampRoom::Below:
+                        QCOMPARE(label->text(), line);
+                        QVERIFY(label->toolTip().isEmpty());
+                        QCOMPARE(save.top(), dialog->lblEnd->geometry().bottom() + 1 + 6);
+                        QCOMPARE(dialog->height(), save.bottom() + 1 + 6);
+                        break;
+                    case StampRoom::Any:
+                        if (label->text() != line) {
+                            QVERIFY(label->text().endsWith(QChar(0x2026)));
+                            QCOMPARE(label->toolTip(), line);
+                        }
+                        break;
                     }
                 }
             },
             stamp, stamp));
+    }
+
+    void layoutComesBackForStampsThatFit()
+    {
+        // The dialog that Exit reuses gets fresh stamps: narrow ones give Save its place back.
+        const QString wide =
+            stampIn(QStringLiteral("en_US"), QTime(22, 59, 59), QStringLiteral("M/d/yyyy"));
+        const QString narrow = QStringLiteral("Date: 1/2/26");
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        QRect grown;
+        QVERIFY(runModal(
+            dialog, [&] { grown = dialog->BitBtn1->geometry(); }, wide, wide));
+        QVERIFY2(grown.top() > 152, qPrintable(QString::number(grown.top())));
+        QRect again;
+        QSize size;
+        QVERIFY(runModal(
+            dialog,
+            [&] {
+                again = dialog->BitBtn1->geometry();
+                size = dialog->size();
+            },
+            narrow, narrow));
+        QCOMPARE(again, QRect(214, 152, 75, 25));
+        QCOMPARE(size, QSize(302, 183));
     }
 
     void aShortenedStampIsSavedWhole()
@@ -677,7 +746,9 @@ private Q_SLOTS:
 
         const QString chosen = QStringLiteral("/var/tmp/logs/chosen.txt");
         QTest::newRow("cancelled: nothing changes") << QString() << DefaultName << false;
-        QTest::newRow("a chosen path goes into the field") << chosen << chosen << true;
+        // As the system writes paths: a user of Windows reads backslashes.
+        QTest::newRow("a chosen path goes into the field")
+            << chosen << QDir::toNativeSeparators(chosen) << true;
         QTest::newRow("the name already shown is no change") << DefaultName << DefaultName << false;
     }
 
@@ -1043,7 +1114,12 @@ private Q_SLOTS:
         QFETCH(QString, chosen);
         QFETCH(QString, shown);
         QFETCH(QString, written);
+        if (onWindows() && chosen.contains(QLatin1Char('\n')))
+            QSKIP("Windows allows no control character in a file name");
         shown.replace(QStringLiteral("{folder}"), folder->path());
+        // A chosen name is shown as the system writes paths.
+        if (!chosen.isEmpty())
+            shown = QDir::toNativeSeparators(shown);
 
         fileDialogRunner() = [&](QFileDialog &) { return inFolder(chosen); };
         QApplication::clipboard()->setText(pasted);
