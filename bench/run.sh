@@ -13,7 +13,7 @@ cmake --build build-bench/baseline >/dev/null
 ours=$root/build/ui/tolvanic-stopwatch
 baseline=$root/build-bench/baseline/qt-baseline
 source tests/ui/xvfb/session.sh
-trap 'stop_all; xvfb_stop' EXIT
+trap 'stop_all; xvfb_stop; rm -rf "${work:-}"' EXIT
 xvfb_start
 export LANG=en_US.UTF-8
 work=$(mktemp -d)

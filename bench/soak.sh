@@ -9,7 +9,7 @@ seconds=${1:-600}
 scripts/setup.sh >/dev/null
 program=$PWD/build/ui/tolvanic-stopwatch
 source tests/ui/xvfb/session.sh
-trap xvfb_stop EXIT
+trap 'xvfb_stop; rm -rf "${work:-}"' EXIT
 xvfb_start
 export LANG=en_US.UTF-8
 work=$(mktemp -d)
