@@ -25,8 +25,7 @@ APP_PID=$!
 clock='^(Sun|Mon|Tues|Wednes|Thurs|Fri|Satur)day: [0-9]{1,2}/[0-9]{1,2}/[0-9]{4} [0-9]{1,2}:[0-9]{2}:[0-9]{2} (AM|PM)$'
 id=$(wait_for_window_named "$clock") || { echo "no window"; cat "$workdir/program.log"; exit 1; }
 check "the caption is the clock, in the user's US date" test -n "$id"
-activate() { timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
-activate "$id"
+activate "$id" || true
 shoot "$id" main
 
 xdotool key --window "$id" --clearmodifiers s
@@ -39,12 +38,12 @@ check "restored, the title is the clock again" wait_for_text "$id" WM_NAME 3 "$c
 
 # Stopped, then Save Log: the name is selected in the new dialog, so typing replaces it; Enter
 # saves.
-activate "$id"
+activate "$id" || true
 xdotool key Escape ctrl+s
 dialog=$(wait_for_window_named '^Save Options$') || dialog=
 check "Ctrl+S opens Save Options" test -n "$dialog"
 if [ -n "$dialog" ]; then
-  activate "$dialog"
+  activate "$dialog" || true
   shoot "$dialog" save-options
   xdotool type --delay 20 'saved.log'
   xdotool key Return
@@ -53,18 +52,18 @@ if [ -n "$dialog" ]; then
   check "the log is the eleven-line CR LF report" check_log saved.log 4
 fi
 
-activate "$id"
+activate "$id" || true
 xdotool key F1
 about=$(wait_for_window_named '^About') || about=
 check "F1 opens the About box" test -n "$about"
 if [ -n "$about" ]; then
   shoot "$about" about
-  activate "$about"
+  activate "$about" || true
   xdotool key Escape
   check "Esc closes the About box" wait_gone "$about" 3
 fi
 
-activate "$id"
+activate "$id" || true
 xdotool key alt+F4
 check "Alt+F4 ends the program" wait_exit "$APP_PID" 5
 report
