@@ -6,6 +6,8 @@
 # Usage: package.sh [BUILD_DIR [OUT_DIR]]   (defaults: build-package/, BUILD_DIR)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# As many build jobs as CMAKE_BUILD_PARALLEL_LEVEL says, else one a core.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 dir=${1:-build-package}
 out=${2:-$dir}
 

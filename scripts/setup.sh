@@ -6,6 +6,8 @@
 # Quick when nothing changed: dpkg answers without the network and Ninja rebuilds nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# As many build jobs as CMAKE_BUILD_PARALLEL_LEVEL says, else one a core.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 purpose=${1:-run}
 
 # Building and running, installed without the packages these merely recommend.

@@ -18,7 +18,11 @@ app_id=$7
 source "$source_dir/tests/ui/xvfb/session.sh"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# lintian reads the paths it is given and its TMPDIR as Latin-1 and writes them back as UTF-8,
+# so a path with other letters sends its work folder elsewhere: it works in a folder whose
+# path is ASCII, on a copy of the package.
+lint=$(mktemp -d /tmp/tolvanic.XXXXXXXX)
+trap 'rm -rf "$work" "$lint"' EXIT
 
 # Info tags of lintian that the package may keep, each with the reason; any other tag fails.
 # None today: every tag that lintian gave the package has been mended.
@@ -63,7 +67,9 @@ check_contents() {
   # Errors and warnings fail through lintian's own exit status, which also tells a failed run;
   # an info tag fails unless accepted above.
   lintian_status=0
-  lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+  cp "$deb" "$lint/"
+  (cd "$lint" && TMPDIR=$lint exec lintian --fail-on error,warning --display-info "${deb##*/}") \
+    >"$work/lintian.log" 2>&1 || lintian_status=$?
   sed 's/^/  lintian: /' "$work/lintian.log"
   check "lintian ran and found no error and no warning" test "$lintian_status" -eq 0
   unexplained=
@@ -105,7 +111,7 @@ check_install() {
     exit 77
   fi
   deb=$(ls "$deb_dir/${name}_${version}"_*.deb)
-  trap 'xvfb_stop; apt_get remove -y -qq "$name" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+  trap 'xvfb_stop; apt_get remove -y -qq "$name" >/dev/null 2>&1 || true; rm -rf "$work" "$lint"' EXIT
   apt_get install -y -qq "$deb" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; exit 1; }
   check "program on PATH at /usr/bin" test "$(command -v "$name")" = "/usr/bin/$name"

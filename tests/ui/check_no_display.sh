@@ -4,7 +4,8 @@
 # Usage: check_no_display.sh PROGRAM
 set -uo pipefail
 program=$(realpath "$1")
-runtime=$(mktemp -d) # an XDG_RUNTIME_DIR with no compositor's socket in it
+# An XDG_RUNTIME_DIR with no compositor's socket in it, short enough for a socket's path.
+runtime=$(mktemp -d /tmp/tolvanic.XXXXXXXX)
 trap 'rm -rf "$runtime"' EXIT
 prefix='tolvanic-stopwatch: cannot open a window:'
 failures=0

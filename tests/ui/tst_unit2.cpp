@@ -65,9 +65,22 @@ QString focusedName()
     return focused() ? focused()->objectName() : QStringLiteral("<none>");
 }
 
+/// Types `text` as a keyboard would. QTest::keyClicks takes Latin-1 and asserts past ASCII; a
+/// typed path holds whatever letters the test folder's does.
 void type(const QString &text)
 {
-    QTest::keyClicks(focused(), text);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch.unicode() < 0x80) {
+            QTest::keyClick(focused(), ch.toLatin1());
+            continue;
+        }
+        // A letter outside the BMP is one key press that gives two UTF-16 units.
+        const qsizetype units = ch.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, text.mid(i, units),
+                            Qt::NoModifier);
+        i += units - 1;
+    }
 }
 
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -862,6 +875,8 @@ private Q_SLOTS:
                                                          << " weekend.txt ";
         QTest::newRow("an absolute path") << "{folder}/logs/weekend.txt"
                                           << "logs/weekend.txt";
+        QTest::newRow("letters past ASCII") << QStringLiteral("Wochenende für Straße ✓.txt")
+                                            << QStringLiteral("Wochenende für Straße ✓.txt");
     }
 
     void saveWritesTheLogAndCloses()

@@ -43,15 +43,20 @@ holds() {
 # The negation of COMMAND, for poll and holds. Usage: not COMMAND [ARG...]
 not() { ! "$@"; }
 
+# A private folder for sockets, under /tmp: a Unix socket's path holds at most 108 bytes, and
+# the clone and its build may lie at any depth. mktemp makes it the caller's alone (mode 700),
+# under a name that nobody else can have planted; its name is letters and digits only.
+short_folder() { mktemp -d /tmp/tolvanic.XXXXXXXX; }
+
 xvfb_start() {
   local fd_file deadline
   XVFB_DIR=$(mktemp -d)
-  # The session's programs keep their settings, caches and sockets in its folder, not the
+  XVFB_RUNTIME=$(short_folder)
+  # The session's programs keep their settings, caches and sockets in its folders, not the
   # user's: openbox writes a log into the cache, Qt's file dialog its history into the config.
   mkdir -p "$XVFB_DIR/home" "$XVFB_DIR/config" "$XVFB_DIR/cache" "$XVFB_DIR/data"
-  mkdir -m 700 "$XVFB_DIR/runtime"
   export HOME="$XVFB_DIR/home" XDG_CONFIG_HOME="$XVFB_DIR/config" XDG_CACHE_HOME="$XVFB_DIR/cache"
-  export XDG_DATA_HOME="$XVFB_DIR/data" XDG_RUNTIME_DIR="$XVFB_DIR/runtime"
+  export XDG_DATA_HOME="$XVFB_DIR/data" XDG_RUNTIME_DIR="$XVFB_RUNTIME"
   fd_file="$XVFB_DIR/display"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" >"$XVFB_DIR/xvfb.log" 2>&1 &
   XVFB_PID=$!
@@ -67,10 +72,11 @@ xvfb_start() {
   export DISPLAY=":$(head -n1 "$fd_file")"
   # openbox runs its start-up command once it manages windows; its WM selection and
   # _NET_SUPPORTING_WM_CHECK come earlier, when a window mapped then may never be shown.
-  openbox --startup "touch $XVFB_DIR/wm-ready" >"$XVFB_DIR/openbox.log" 2>&1 &
+  # openbox splits the command at blanks: the file goes where the name has none.
+  openbox --startup "touch $XVFB_RUNTIME/wm-ready" >"$XVFB_DIR/openbox.log" 2>&1 &
   OPENBOX_PID=$!
   deadline=$(($(now_us) + 20000000))
-  until [ -e "$XVFB_DIR/wm-ready" ]; do
+  until [ -e "$XVFB_RUNTIME/wm-ready" ]; do
     if ! kill -0 "$OPENBOX_PID" 2>/dev/null; then
       echo "openbox ended before it was ready; its log:"
       cat "$XVFB_DIR/openbox.log"
@@ -107,22 +113,26 @@ xvfb_stop() {
     echo "openbox's log:"
     sed 's/^/  /' "$XVFB_DIR/openbox.log"
   fi
-  rm -rf "${XVFB_DIR:-}"
+  rm -rf "${XVFB_DIR:-}" "${XVFB_RUNTIME:-}"
 }
 
 # Starts weston's headless backend beside the X session, its socket named $1 in a runtime
-# folder under $2, which becomes XDG_RUNTIME_DIR; its log is $2/weston.log. Waits until the
-# socket is there. weston_stop ends it; xvfb_stop does not.
+# folder of its own, which becomes XDG_RUNTIME_DIR; its log is $2/weston.log. Waits until the
+# socket is there. weston_stop ends it and removes that folder; xvfb_stop does not.
 weston_start() {
-  export XDG_RUNTIME_DIR="$2/runtime"
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  WESTON_RUNTIME=$(short_folder)
+  export XDG_RUNTIME_DIR="$WESTON_RUNTIME"
   weston --backend=headless-backend.so --socket="$1" --idle-time=0 \
     --width=1024 --height=768 >"$2/weston.log" 2>&1 &
   WESTON_PID=$!
   poll 10 test -S "$XDG_RUNTIME_DIR/$1"
 }
 weston_stop() {
-  [ -n "${WESTON_PID:-}" ] && kill "$WESTON_PID" 2>/dev/null || true
+  if [ -n "${WESTON_PID:-}" ]; then
+    kill "$WESTON_PID" 2>/dev/null || true
+    wait "$WESTON_PID" 2>/dev/null || true
+  fi
+  rm -rf "${WESTON_RUNTIME:-}"
 }
 
 # The first window of the program that is mapped, by its WM class.
