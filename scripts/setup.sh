@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 purpose=${1:-run}
 
-# Building and running, installed without the packages these merely recommend.
+# Each list is installed without the packages it merely recommends: what a test needs is named.
 run_packages=(
   cmake ninja-build g++ qt6-base-dev libx11-dev  # build
   libqt6svg6                          # draws the larger icons from the scalable one, at build time
@@ -35,12 +35,10 @@ locales=(en_US.UTF-8 de_DE.UTF-8)
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 updated=
-# Installs those of the packages $2... that are missing; $1 is apt-get's option for what
-# they recommend.
+# Installs those of the packages $@ that are missing.
 install_missing() {
-  local recommends=$1 package
+  local package
   local -a missing=()
-  shift
   for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
       missing+=("$package")
@@ -49,14 +47,14 @@ install_missing() {
   echo "Installing: ${missing[*]}"
   [ -n "$updated" ] || "${sudo[@]}" apt-get update -qq
   updated=1
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "$recommends" "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
 }
 
 case $purpose in
-  run) install_missing --no-install-recommends "${run_packages[@]}" ;;
+  run) install_missing "${run_packages[@]}" ;;
   test)
-    install_missing --no-install-recommends "${run_packages[@]}"
-    install_missing --install-recommends "${test_packages[@]}"
+    install_missing "${run_packages[@]}" "${test_packages[@]}"
     missing=()
     for name in "${locales[@]}"; do
       locale -a | grep -qx "${name%%.*}.utf8" || missing+=("$name")
