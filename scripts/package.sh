@@ -19,5 +19,7 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
   "-DCMAKE_CXX_FLAGS=$CPPFLAGS $CXXFLAGS" "-DCMAKE_EXE_LINKER_FLAGS=$LDFLAGS" >/dev/null
 cmake --build "$dir"
 mkdir -p "$out"
-cpack -G DEB --config "$dir/CPackConfig.cmake" -B "$(realpath "$out")" >/dev/null
+# CPack's archive writer takes the locale's character set for file names; in the C locale it
+# cannot write a path with other letters than ASCII.
+LC_ALL=C.UTF-8 cpack -G DEB --config "$dir/CPackConfig.cmake" -B "$(realpath "$out")" >/dev/null
 ls "$(realpath "$out")"/tolvanic-stopwatch_*.deb

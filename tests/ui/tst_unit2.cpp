@@ -975,10 +975,11 @@ private Q_SLOTS:
 
     void errorBoxFitsTheScreen()
     {
-        // One word longer than the screen is wide: it can only wrap within itself.
-        const QString name = inFolder(
-            QStringLiteral("missing/") + QStringLiteral("verylongfoldername").repeated(12) +
-            QLatin1Char('/') + QString(60, QLatin1Char('x')) + QStringLiteral(".txt"));
+        // One word longer than the screen is wide: it can only wrap within itself. Relative to
+        // the test's folder, so that its length is the same wherever the build lies.
+        const QString name = QStringLiteral("missing/") +
+                             QStringLiteral("verylongfoldername").repeated(12) + QLatin1Char('/') +
+                             QString(60, QLatin1Char('x')) + QStringLiteral(".txt");
         TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         MessageBoxSeen error;
         QRect frame, available, label, needed;
