@@ -7,6 +7,7 @@
 #     caches, so it runs as root and only where that is wanted: with CI=true or
 #     TOLVANIC_SYSTEM_TESTS=1.
 # Usage: check_package.sh contents|install BUILD_DIR SOURCE_DIR DEB_DIR NAME VERSION APP_ID
+#   BUILD_TYPE   (the development build's type, which decides whether it has debug information)
 set -euo pipefail
 mode=$1
 build=$(realpath "$2")
@@ -15,6 +16,7 @@ deb_dir=$(realpath -m "$4")
 name=$5
 version=$6
 app_id=$7
+build_type=${8:-}
 source "$source_dir/tests/ui/xvfb/session.sh"
 
 work=$(mktemp -d)
@@ -44,8 +46,14 @@ check_contents() {
   program=$work/root/usr/bin/$name
   echo "packed program: $(file -b "$program")"
   check "the packed program is stripped" grep -q ', stripped' <<<"$(file -b "$program")"
-  check "the development build keeps its debug information" \
-    grep -q '\.debug_info' <<<"$(readelf -SW "$build/ui/$name")"
+  # Packing strips its own copy only; the build it packs from keeps what its type compiles in.
+  case $build_type in
+    Debug | RelWithDebInfo)
+      check "the development build ($build_type) keeps its debug information" \
+        grep -q '\.debug_info' <<<"$(readelf -SW "$build/ui/$name")"
+      ;;
+    *) echo "skip the development build keeps its debug information: a ${build_type:-plain} build has none" ;;
+  esac
   dynamic=$(readelf -dW "$program")
   check "the packed program binds now" grep -q 'BIND_NOW' <<<"$dynamic"
   check "the packed program is position independent" \
@@ -140,6 +148,9 @@ installed_files=(
 case $mode in
   contents) check_contents ;;
   install) check_install ;;
-  *) echo "usage: $0 contents|install BUILD_DIR SOURCE_DIR DEB_DIR NAME VERSION APP_ID" >&2; exit 2 ;;
+  *)
+    echo "usage: $0 contents|install BUILD_DIR SOURCE_DIR DEB_DIR NAME VERSION APP_ID BUILD_TYPE" >&2
+    exit 2
+    ;;
 esac
 report
