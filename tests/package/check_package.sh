@@ -20,11 +20,12 @@ build_type=${8:-}
 source "$source_dir/tests/ui/xvfb/session.sh"
 
 work=$(mktemp -d)
-# lintian reads the paths it is given and its TMPDIR as Latin-1 and writes them back as UTF-8,
-# so a path with other letters sends its work folder elsewhere: it works in a folder whose
-# path is ASCII, on a copy of the package.
-lint=$(mktemp -d /tmp/tolvanic.XXXXXXXX)
-trap 'rm -rf "$work" "$lint"' EXIT
+# A temporary folder whose path has no blank, quote or letter beyond ASCII, for the tools that
+# cannot take one: lintian reads the paths it is given and its TMPDIR as Latin-1 and writes
+# them back as UTF-8, which sends its work folder elsewhere, and CMake cannot read the
+# compiler's link line when TMPDIR holds a quote, and then finds no Qt.
+plain=$(mktemp -d /tmp/tolvanic.XXXXXXXX)
+trap 'rm -rf "$work" "$plain"' EXIT
 
 # Info tags of lintian that the package may keep, each with the reason; any other tag fails.
 # None today: every tag that lintian gave the package has been mended.
@@ -33,7 +34,8 @@ declare -A accepted_info=()
 check_contents() {
   # The hardened build lives inside this build folder, so that removing it removes both.
   rm -rf "$deb_dir"
-  "$source_dir/scripts/package.sh" "$build/debian-package" "$deb_dir" >"$work/package.log" 2>&1 ||
+  TMPDIR=$plain "$source_dir/scripts/package.sh" "$build/debian-package" "$deb_dir" \
+    >"$work/package.log" 2>&1 ||
     { cat "$work/package.log"; exit 1; }
   deb=$(ls "$deb_dir/${name}_${version}"_*.deb)
   echo "built $(basename "$deb")"
@@ -75,11 +77,11 @@ check_contents() {
   # Errors and warnings fail through lintian's own exit status, which also tells a failed run;
   # an info tag fails unless accepted above.
   lintian_status=0
-  cp "$deb" "$lint/"
-  (cd "$lint" && TMPDIR=$lint exec lintian --fail-on error,warning --display-info "${deb##*/}") \
+  cp "$deb" "$plain/"
+  (cd "$plain" && TMPDIR=$plain exec lintian --fail-on error,warning --display-info "${deb##*/}") \
     >"$work/lintian.log" 2>&1 || lintian_status=$?
   sed 's/^/  lintian: /' "$work/lintian.log"
-  check "lintian ran and found no error and no warning" test "$lintian_status" -eq 0
+  check "lintian ran and found no error and no warning" test "$plainian_status" -eq 0
   unexplained=
   for tag in $(awk '$1 == "I:" {print $3}' "$work/lintian.log" | sort -u); do
     if [ -n "${accepted_info[$tag]:-}" ]; then
@@ -119,7 +121,7 @@ check_install() {
     exit 77
   fi
   deb=$(ls "$deb_dir/${name}_${version}"_*.deb)
-  trap 'xvfb_stop; apt_get remove -y -qq "$name" >/dev/null 2>&1 || true; rm -rf "$work" "$lint"' EXIT
+  trap 'xvfb_stop; apt_get remove -y -qq "$name" >/dev/null 2>&1 || true; rm -rf "$work" "$plain"' EXIT
   apt_get install -y -qq "$deb" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; exit 1; }
   check "program on PATH at /usr/bin" test "$(command -v "$name")" = "/usr/bin/$name"
