@@ -81,7 +81,7 @@ check_contents() {
   (cd "$plain" && TMPDIR=$plain exec lintian --fail-on error,warning --display-info "${deb##*/}") \
     >"$work/lintian.log" 2>&1 || lintian_status=$?
   sed 's/^/  lintian: /' "$work/lintian.log"
-  check "lintian ran and found no error and no warning" test "$plainian_status" -eq 0
+  check "lintian ran and found no error and no warning" test "$lintian_status" -eq 0
   unexplained=
   for tag in $(awk '$1 == "I:" {print $3}' "$work/lintian.log" | sort -u); do
     if [ -n "${accepted_info[$tag]:-}" ]; then
