@@ -26,6 +26,12 @@ case $mode in
   after)
     [ -f "$state" ] || { echo "no list from before the tests: $state"; exit 1; }
     new=$(names | comm -z -13 "$state" - | tr '\0' '\n')
+    if [ -n "$new" ]; then
+      # What another program makes for an instant (a compiler's temporary file) is not left
+      # behind: only the names still there a moment later count.
+      sleep 2
+      new=$(names | comm -z -13 "$state" - | tr '\0' '\n' | grep -Fxf <(printf '%s\n' "$new") || true)
+    fi
     rm -f "$state"
     if [ -n "$new" ]; then
       echo "FAIL the tests left names outside their own folders:"
