@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShowEvent>
 #include <QWidget>
 
 namespace {
@@ -37,6 +39,71 @@ QString breakable(const QString &text, const QFontMetrics &metrics, int room)
     return result;
 }
 
+/// QMessageBox makes itself as tall as its wrapped text at a width of its own choosing, half
+/// the screen's, and centres itself over its parent by a guessed frame: a long message on a
+/// small or highly scaled screen ran out of the bottom of the screen, and a box pushed back
+/// to the screen's edge stood out there by its frame. This box widens its text until it fits
+/// the screen's height, and keeps its whole frame on the screen.
+class ScreenFittingBox final : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        // The window system's own showings leave the box where it is, as QDialog does.
+        if (!event->spontaneous())
+            fitIntoScreen();
+    }
+
+private:
+    void fitIntoScreen()
+    {
+        const QScreen *where = screen();
+        if (!where)
+            return;
+        const QRect area = where->availableGeometry();
+        auto *text = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        const int tooTall = frameGeometry().height() - area.height();
+        if (text && text->wordWrap() && tooTall > 0) {
+            // The frame as far as the window system has told it; and QMessageBox's own limit,
+            // past which it would wrap the text anywhere rather than at its break places.
+            const int frameWidth = frameGeometry().width() - width();
+            const int widestBox =
+                area.width() <= 1024 ? area.width() : qMin(area.width() - 480, 1000);
+            const int widest = text->width() + qMin(area.width() - frameWidth, widestBox) - width();
+            const int room = text->height() - tooTall;
+            int narrow = text->width();
+            int wide = widest;
+            if (wide > narrow) {
+                // The narrowest text that fits, or the widest there may be.
+                if (text->heightForWidth(wide) <= room) {
+                    while (wide - narrow > 1) {
+                        const int middle = narrow + (wide - narrow) / 2;
+                        (text->heightForWidth(middle) <= room ? wide : narrow) = middle;
+                    }
+                }
+                text->setMinimumWidth(wide);
+                // QMessageBox sizes itself again at a layout request; then centred again.
+                QEvent relayout(QEvent::LayoutRequest);
+                QCoreApplication::sendEvent(this, &relayout);
+                adjustPosition(parentWidget());
+            }
+        }
+        // By the whole frame; a box taller than the screen keeps its title bar on it.
+        QRect frame = frameGeometry();
+        frame.moveRight(qMin(frame.right(), area.right()));
+        frame.moveBottom(qMin(frame.bottom(), area.bottom()));
+        frame.moveLeft(qMax(frame.left(), area.left()));
+        frame.moveTop(qMax(frame.top(), area.top()));
+        move(frame.topLeft());
+        // Not a position of the user's: as QDialog leaves it after placing the box.
+        setAttribute(Qt::WA_Moved, false);
+    }
+};
+
 } // namespace
 
 QString withFullStop(const QString &message)
@@ -54,8 +121,8 @@ void showErrorBox(const QString &message)
     // Over the window it answers for, so that Wayland, where windows cannot place themselves,
     // keeps it there: the dialog that is up, or the main window.
     QWidget *over = QApplication::activeModalWidget();
-    QMessageBox box(QMessageBox::Critical, Application::title(), withFullStop(message),
-                    QMessageBox::Ok, over ? over : Application::mainWindow());
+    ScreenFittingBox box(QMessageBox::Critical, Application::title(), withFullStop(message),
+                         QMessageBox::Ok, over ? over : Application::mainWindow());
     // A typed file name is text: markup in it must neither format the box nor become a link.
     box.setTextFormat(Qt::PlainText);
     if (const QScreen *where = box.screen())

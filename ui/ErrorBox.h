@@ -9,7 +9,8 @@
 QString withFullStop(const QString &message);
 
 /// The application's error box: a critical message, a single OK button, application-modal,
-/// captioned with the application title as it reads now. Returns when the user closes it.
+/// captioned with the application title as it reads now, kept on the screen and widened where
+/// a long message would make it taller than the screen. Returns when the user closes it.
 void showErrorBox(const QString &message);
 
 /// Shows the message of an exception that our code raised.

@@ -973,18 +973,41 @@ private Q_SLOTS:
         QCOMPARE(error.labelFormat, Qt::PlainText);
     }
 
+    void errorBoxFitsTheScreen_data()
+    {
+        QTest::addColumn<int>("folderWords"); // times the folder's name says "verylongfoldername"
+        QTest::addColumn<bool>("cornered");   // the dialog in the work area's bottom right corner
+
+        // One word longer than the screen is wide: it can only wrap within itself.
+        QTest::newRow("a word wider than the screen") << 12 << false;
+        // At twice the scale (tst_unit2_2x), more lines at the box's usual width than the screen
+        // is tall, wherever the temporary folder is: the box must widen.
+        QTest::newRow("a name of many lines") << 24 << false;
+        // Centred over the dialog, the box runs off the screen and is pushed back, frame and all.
+        QTest::newRow("over a dialog in the corner") << 12 << true;
+    }
+
     void errorBoxFitsTheScreen()
     {
-        // One word longer than the screen is wide: it can only wrap within itself. Relative to
-        // the test's folder, so that its length is the same wherever the build lies.
+        QFETCH(int, folderWords);
+        QFETCH(bool, cornered);
+
+        // Relative to the test's folder, so that its length is the same wherever the build lies.
         const QString name = QStringLiteral("missing/") +
-                             QStringLiteral("verylongfoldername").repeated(12) + QLatin1Char('/') +
-                             QString(60, QLatin1Char('x')) + QStringLiteral(".txt");
+                             QStringLiteral("verylongfoldername").repeated(folderWords) +
+                             QLatin1Char('/') + QString(60, QLatin1Char('x')) +
+                             QStringLiteral(".txt");
         TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         MessageBoxSeen error;
         QRect frame, available, label, needed;
         std::shared_ptr<bool> came;
         QVERIFY(runModal(dialog, [&] {
+            if (cornered) {
+                QRect corner = dialog->frameGeometry();
+                corner.moveBottomRight(dialog->screen()->availableGeometry().bottomRight());
+                dialog->windowHandle()->setFramePosition(corner.topLeft());
+                QTRY_COMPARE(dialog->frameGeometry(), corner);
+            }
             QApplication::clipboard()->setText(name);
             QTest::keySequence(dialog->txtfilename, QKeySequence::Paste);
             came = answerMessageBox(pending.get(), error, [&](QMessageBox &box) {
