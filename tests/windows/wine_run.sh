@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Runs a Windows program of the cross build under Wine, for CTest: the Wine prefix, the X
-# display and the search path of the DLLs come from the test stage (tests/windows/session.sh).
+# display and the search path of the DLLs come from the session the tests share, which
+# TOLVANIC_WINE_SESSION points at (tests/windows/shared_session.sh, CTest's fixture).
 # Wine hands a console program's standard output to nobody here, so a Qt Test case writes its
 # report to a file, which follows on our standard output.
 set -uo pipefail
-: "${WINEPREFIX:?run the Windows tests through scripts/windows.sh test}"
+if [ -n "${TOLVANIC_WINE_SESSION:-}" ]; then
+  source "$TOLVANIC_WINE_SESSION/environment" || exit 1
+fi
+: "${WINEPREFIX:?run the Windows tests through ctest --preset windows}"
 wine=${TOLVANIC_WINE:-/usr/lib/wine/wine64}
 case ${1##*/} in
   tst_*.exe)
