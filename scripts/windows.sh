@@ -2,10 +2,14 @@
 # The Windows build on Debian: installs what is missing, builds Qt for Windows once per
 # machine, cross-builds the program and its tests into build-windows/, runs the tests under
 # Wine and makes the installer and the zip in build-windows/package/. Exits non-zero on any
-# failure. `scripts/windows.sh STAGE…` runs only the stages named (setup qt build package test).
+# failure. `scripts/windows.sh STAGE…` runs only the stages named (setup qt build package test);
+# what follows `--` goes to ctest: `scripts/windows.sh test -- -R tst_unit1`. Builds and tests
+# use CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL jobs, or one a processor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
+build_jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+test_jobs=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
 packages=(
   cmake ninja-build qt6-base-dev qt6-base-dev-tools  # the host's Qt gives moc, rcc and uic
@@ -95,7 +99,7 @@ s/^[[:space:]]*deb\([[:space:]].*[[:space:]]$codename\$\)/deb-src\1/p" "$file" \
 }
 
 build_qt() {
-  local prefix jobs=${TOLVANIC_QT_JOBS:-$(nproc)}
+  local prefix jobs=${TOLVANIC_QT_JOBS:-$build_jobs}
   qt_source_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
   prefix=$(qt_prefix)
   if [ -f "$prefix/.complete" ]; then
@@ -127,56 +131,51 @@ build_qt() {
 }
 
 # --- The program and its tests -----------------------------------------------------------
+# The windows preset (CMakePresets.json) takes Qt for Windows from TOLVANIC_WINDOWS_QT. CMake
+# keeps the Qt it found and the compilers of the toolchain file in build-windows/'s cache, so
+# when either differs from the last configure, the configure starts afresh.
 build_program() {
-  local prefix
   qt_source_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-  prefix=$(qt_prefix)
-  [ -f "$prefix/.complete" ] || build_qt
+  export TOLVANIC_WINDOWS_QT
+  TOLVANIC_WINDOWS_QT=$(qt_prefix)
+  [ -f "$TOLVANIC_WINDOWS_QT/.complete" ] || build_qt
   # The build's own tools run here, so they come from a build for this machine.
   [ -f build-windows/host-tools/CMakeCache.txt ] ||
     cmake -S . -B build-windows/host-tools -G Ninja -DBUILD_TESTING=OFF
-  cmake --build build-windows/host-tools --target iconpng
-  [ -f build-windows/CMakeCache.txt ] ||
-    cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
-      -DCMAKE_PREFIX_PATH="$prefix" \
-      -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-      -DTOLVANIC_HOST_ICONPNG="$source_dir/build-windows/host-tools/resources/iconpng" \
-      -DCMAKE_CROSSCOMPILING_EMULATOR="$source_dir/tests/windows/wine_run.sh"
-  cmake --build build-windows
+  cmake --build build-windows/host-tools --target iconpng --parallel "$build_jobs"
+  local stamp=build-windows/configured-for wanted
+  wanted=$(echo "$TOLVANIC_WINDOWS_QT"; sha256sum <cmake/mingw-w64-x86_64.cmake)
+  if [ ! -f build-windows/CMakeCache.txt ] || [ "$(cat "$stamp" 2>/dev/null)" != "$wanted" ]; then
+    cmake --preset windows --fresh
+    echo "$wanted" >"$stamp"
+  fi
+  cmake --build --preset windows --parallel "$build_jobs"
 }
 
-# The DLLs a program of the build needs, beside its own: Qt's and the compiler's runtime.
-runtime_folders() {
-  echo "$(qt_prefix)/bin"
-  dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)"
-  dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)"
-}
-
+# The Qt Test cases run under Wine through the build's emulator, several at once, in the
+# session that CTest's fixture starts around them; the checks of the packages make sessions
+# of their own.
 test_program() {
-  qt_source_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-  local folders
-  mapfile -t folders < <(runtime_folders)
-  (
-    source tests/ui/xvfb/session.sh
-    source tests/windows/session.sh
-    trap 'wine_stop; xvfb_stop' EXIT
-    xvfb_start
-    wine_start "${folders[@]}"
-    # Each Qt Test case runs under Wine through the build's emulator, several at once; the
-    # checks of the packages make prefixes of their own.
-    ctest --test-dir build-windows --output-on-failure -j "$(nproc)"
-  )
+  ctest --preset windows -j "$test_jobs" "${ctest_args[@]}"
 }
 
-stages=("$@")
+stages=() ctest_args=()
+while (($#)); do
+  if [ "$1" = -- ]; then
+    shift
+    ctest_args=("$@")
+    break
+  fi
+  stages+=("$1")
+  shift
+done
 ((${#stages[@]})) || stages=(setup qt build package test)
 for stage in "${stages[@]}"; do
   case $stage in
     setup) setup ;;
     qt) build_qt ;;
     build) build_program ;;
-    package) cmake --build build-windows --target windows_package ;;
+    package) cmake --build --preset windows --target windows_package ;;
     test) test_program ;;
     *) echo "unknown stage: $stage" >&2; exit 2 ;;
   esac

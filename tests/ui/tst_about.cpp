@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QFontInfo>
 #include <QMessageBox>
@@ -131,6 +132,10 @@ class AboutTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Under Wine the box also hears where the real pointer is, and a fresh X server has it in
+    // the middle of the screen, on the centred box: off it, the moves below are the only ones.
+    void init() { QCursor::setPos(0, 0); }
+
     void showOSVersion_data()
     {
         QTest::addColumn<int>("platformId");

@@ -15,6 +15,9 @@ windows_path() {
 wine_start() {
   WINE_DIR=$(mktemp -d)
   export WINEPREFIX="$WINE_DIR/prefix" WINEARCH=win64 WINEDEBUG=-all
+  # Debian's Wine makes its server's folder (wine-XXXXXX, the socket in it) in TMPDIR and
+  # leaves it there: in ours, it goes with the prefix.
+  export TMPDIR=$WINE_DIR
   # No Mono or Gecko to offer, and no menu entries or file associations in the user's desktop.
   export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
   local folder path=""
