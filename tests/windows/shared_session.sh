@@ -16,7 +16,7 @@ fi
 command=$1 link=$2
 shift 2
 saved=(DISPLAY HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_RUNTIME_DIR TMPDIR
-  WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES WINEPATH XVFB_PID OPENBOX_PID)
+  WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES WINEPATH XVFB_PID OPENBOX_PID XVFB_RUNTIME)
 
 # Whether process $1 is still the program $2 that the session started. A zombie has ended:
 # it waits only for init, which may reap it seconds later.
@@ -42,7 +42,7 @@ stop() {
       poll 10 not running "${pid%:*}" "${pid#*:}"
     fi
   done
-  rm -rf "$session"
+  rm -rf "$session" "${XVFB_RUNTIME:-}"
   rm -f "$link"
 }
 
