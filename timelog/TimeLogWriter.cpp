@@ -36,6 +36,9 @@ AppError cannotCreateFile(const QString &fileName)
 
 void WriteTimeLog(const TimeLogRecord &record)
 {
+    // No system takes a NUL in a path: its calls would end the name there and write elsewhere.
+    if (record.fileName.contains(QChar(u'\0')))
+        throw cannotCreateFile(record.fileName);
     switch (replaceFileContents(record.fileName, timeLogText(record))) {
     case ReplaceResult::Stored:
         return;

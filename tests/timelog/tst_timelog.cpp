@@ -372,6 +372,9 @@ void TestTimeLog::failureLeavesFolderUntouched_data()
     QTest::newRow("read-only folder") << QStringLiteral("locked/time.log") << Setup::ReadOnlyFolder;
     QTest::newRow("folder where nothing may be created")
         << QStringLiteral("/proc/tolvanic-time.log") << Setup::Nothing;
+    // A pasted name: the part before the NUL must not be taken for the whole.
+    QTest::newRow("a NUL inside the name")
+        << QStringLiteral("time.log") + QChar(u'\0') + QStringLiteral("/x/y.log") << Setup::Nothing;
 }
 
 void TestTimeLog::failureLeavesFolderUntouched()
