@@ -1,6 +1,7 @@
 #include "Unit2.h"
 
 #include "Application.h"
+#include "CurrentFolder.h"
 #include "ErrorBox.h"
 #include "FileDialogSeam.h"
 #include "FileNameValidator.h"
@@ -120,10 +121,8 @@ ExitAnswer askSaveBeforeExit()
 /// which would leave the file dialog in a folder of its own choosing.
 QString browseFolder()
 {
-    const QString current = QDir::currentPath();
-    if (!current.isEmpty() && QFileInfo(current).isDir())
-        return current;
-    return QDir::homePath();
+    const QString current = currentFolderPath();
+    return current.isEmpty() ? QDir::homePath() : current;
 }
 
 } // namespace

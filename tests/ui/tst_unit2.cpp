@@ -700,12 +700,16 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("current"); // made in the folder; empty: the folder itself
         QTest::addColumn<bool>("removed");
         QTest::addColumn<bool>("inHome");
+        QTest::addColumn<QByteArray>("planted"); // a folder someone else made beside it
 
-        QTest::newRow("the current folder") << QByteArray() << false << false;
+        QTest::newRow("the current folder") << QByteArray() << false << false << QByteArray();
         QTest::newRow("a current folder that was removed: home")
-            << QByteArray("gone") << true << true;
+            << QByteArray("gone") << true << true << QByteArray();
         QTest::newRow("a current folder whose name is not text: home")
-            << QByteArray("not \xff text") << false << true;
+            << QByteArray("not \xff text") << false << true << QByteArray();
+        // The name as text holds U+FFFD where the byte was; as a path, that names this folder.
+        QTest::newRow("not text, beside the folder its text would name: home")
+            << QByteArray("not \xff text") << false << true << QByteArray("not \xef\xbf\xbd text");
     }
 
     void browseStartsInTheCurrentFolder()
@@ -713,6 +717,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, current);
         QFETCH(bool, removed);
         QFETCH(bool, inHome);
+        QFETCH(QByteArray, planted);
 
         QTemporaryDir home;
         QVERIFY(home.isValid());
@@ -726,6 +731,13 @@ private Q_SLOTS:
             QSKIP("This system names the home folder by the user's profile, not by HOME");
         // Raw bytes: a name that is not text cannot be made from a QString.
         const QByteArray made = QFile::encodeName(folder->path()) + '/' + current;
+        const QByteArray other = QFile::encodeName(folder->path()) + '/' + planted;
+        if (!planted.isEmpty())
+            QVERIFY(makeFolder(other));
+        const auto unplant = qScopeGuard([&] {
+            if (!planted.isEmpty())
+                removeFolder(other);
+        });
         if (!current.isEmpty()) {
             QVERIFY(makeFolder(made));
             QVERIFY(enterFolder(made));
