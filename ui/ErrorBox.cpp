@@ -72,7 +72,8 @@ public:
         setText(breakable(whole, fontMetrics(), breakRoom));
         if (QLabel *text = label())
             text->installEventFilter(this);
-        // What the user copies of the label would carry the break places into a file name.
+        // What the user copies of the label by its menu, or selects on X, would carry the break
+        // places into a file name.
         connect(QGuiApplication::clipboard(), &QClipboard::changed, this,
                 &ScreenFittingBox::dropBreakPlaces);
     }
@@ -97,13 +98,14 @@ protected:
     }
 
     // A click in the label gives it the focus; with nothing selected, Ctrl+C there would copy
-    // nothing.
+    // nothing. What is selected goes without its break places, at once: Windows tells of a
+    // changed clipboard only later.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::KeyPress && watched == label() &&
-            static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy) &&
-            !label()->hasSelectedText()) {
-            QGuiApplication::clipboard()->setText(whole);
+            static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(
+                label()->hasSelectedText() ? label()->selectedText().remove(BreakPlace) : whole);
             return true;
         }
         return QMessageBox::eventFilter(watched, event);
