@@ -1052,6 +1052,113 @@ private Q_SLOTS:
                                 .arg(label.height())));
     }
 
+    void errorBoxCutsANameTooLongForTheScreen_data()
+    {
+        QTest::addColumn<QString>("folder"); // repeated until the name is a pasted path's length
+        QTest::addColumn<bool>("cornered");  // the dialog in the work area's bottom right corner
+
+        // 4,090 characters, relative to the test's folder so that the length holds wherever the
+        // build lies: more lines than the screen holds even at the widest box.
+        QTest::newRow("one word of 4,090 characters")
+            << QStringLiteral("verylongfoldername/") << false;
+        // Many words: no single one is long enough to take the whole cut.
+        QTest::newRow("words of 4,090 characters")
+            << QStringLiteral("very long folder name/") << false;
+        QTest::newRow("over a dialog in the corner")
+            << QStringLiteral("verylongfoldername/") << true;
+    }
+
+    void errorBoxCutsANameTooLongForTheScreen()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, cornered);
+
+        const QString end = QStringLiteral("/the-file-name.txt");
+        QString name = QStringLiteral("missing/");
+        while (name.size() + folder.size() + end.size() <= 4090)
+            name += folder;
+        name += QString(4090 - name.size() - end.size(), QLatin1Char('x')) + end;
+        QCOMPARE(name.size(), 4090);
+        const QString whole = QStringLiteral("Cannot create file ") + name + QLatin1Char('.');
+
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        MessageBoxSeen error;
+        QRect frame, available, ok, label, needed;
+        QString copied, selectionCopied, toolTip, description;
+        QFont labelFont;
+        bool selectable = false;
+        std::shared_ptr<bool> came;
+        QVERIFY(runModal(dialog, [&] {
+            if (cornered) {
+                QRect corner = dialog->frameGeometry();
+                corner.moveBottomRight(dialog->screen()->availableGeometry().bottomRight());
+                dialog->windowHandle()->setFramePosition(corner.topLeft());
+                QTRY_COMPARE(dialog->frameGeometry(), corner);
+            }
+            QApplication::clipboard()->setText(name);
+            QTest::keySequence(dialog->txtfilename, QKeySequence::Paste);
+            came = answerMessageBox(pending.get(), error, [&](QMessageBox &box) {
+                QVERIFY(QTest::qWaitForWindowExposed(&box));
+                frame = box.frameGeometry();
+                available = box.screen()->availableGeometry();
+                QAbstractButton *button = box.button(QMessageBox::Ok);
+                ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+                auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+                QVERIFY(text);
+                label = text->contentsRect();
+                needed = text->fontMetrics().boundingRect(label, Qt::TextWordWrap, text->text());
+                labelFont = text->font();
+                selectable = text->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
+                toolTip = text->toolTip();
+                description = text->accessibleDescription();
+                // The box's own copy, from wherever the focus is in it.
+                QApplication::clipboard()->clear();
+                QTest::keySequence(&box, QKeySequence::Copy);
+                copied = QApplication::clipboard()->text();
+                // What the user selects of the label: as shown, without its break places.
+                text->setFocus();
+                text->setSelection(0, int(text->text().size()));
+                QApplication::clipboard()->clear();
+                QTest::keySequence(text, QKeySequence::Copy);
+                selectionCopied = QApplication::clipboard()->text();
+                button->click();
+            });
+            QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+            QVERIFY(*came);
+        }));
+        QVERIFY2(available.contains(frame), "the box stands out of the screen");
+        QVERIFY2(available.contains(ok), "the OK button is off the screen");
+        QVERIFY2(label.contains(needed),
+                 qPrintable(QStringLiteral("text needs %1 x %2 in a label of %3 x %4")
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(label.width())
+                                .arg(label.height())));
+        // Cut only where even the screen's whole width would not hold the text: the 4,090
+        // characters fit at 1x on an 800 x 600 screen, and must be cut at 2x.
+        const QString shown = QString(error.labelText).remove(QChar(0x200B));
+        const QRect wholeNeeds = QFontMetrics(labelFont).boundingRect(
+            QRect(QPoint(), available.size()), Qt::TextWordWrap, error.labelText);
+        if (wholeNeeds.height() >= available.height())
+            QVERIFY2(shown != whole, "shown whole, taller than the screen");
+        if (shown != whole) {
+            // In the middle, where the folders are: what the name starts and ends with stays.
+            QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown.left(200)));
+            QVERIFY2(shown.startsWith(QStringLiteral("Cannot create file missing/")),
+                     qPrintable(shown.left(200)));
+            QVERIFY2(shown.endsWith(end + QLatin1Char('.')), qPrintable(shown.right(200)));
+            QVERIFY(shown.size() < whole.size());
+        }
+        // The whole message stays the user's to read and copy.
+        QCOMPARE(copied, whole);
+        QCOMPARE(selectionCopied, shown);
+        QVERIFY(selectable);
+        if (shown != whole) {
+            QCOMPARE(description, whole);
+            QCOMPARE(toolTip.remove(QChar(0x200B)), whole);
+        }
+    }
+
     void pastedControlCharactersBecomeBlanks_data()
     {
         QTest::addColumn<QString>("field");
