@@ -88,6 +88,56 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(focused(), key, modifiers);
 }
 
+/// Where an error box stood and what its text needed, read while the box is up.
+struct BoxFit
+{
+    QRect frame, available, ok, label, needed;
+
+    void read(QMessageBox &box)
+    {
+        frame = box.frameGeometry();
+        available = box.screen()->availableGeometry();
+        const QAbstractButton *button = box.button(QMessageBox::Ok);
+        ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        if (const auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+            label = text->contentsRect();
+            // Where the label draws its text, wrapped as it wraps it.
+            needed = text->fontMetrics().boundingRect(label, Qt::TextWordWrap, text->text());
+        }
+    }
+};
+
+/// The box whole on the screen, its OK button too, and its text inside its label.
+void verifyOnTheScreen(const BoxFit &fit)
+{
+    QVERIFY2(fit.frame.width() <= fit.available.width(),
+             qPrintable(QStringLiteral("box %1 wide on a screen of %2")
+                            .arg(fit.frame.width())
+                            .arg(fit.available.width())));
+    QVERIFY2(fit.available.contains(fit.frame), "the box stands out of the screen");
+    QVERIFY2(fit.available.contains(fit.ok), "the OK button is off the screen");
+    QVERIFY2(!fit.label.isEmpty() && fit.label.contains(fit.needed),
+             qPrintable(QStringLiteral("text needs %1 x %2 in a label of %3 x %4")
+                            .arg(fit.needed.width())
+                            .arg(fit.needed.height())
+                            .arg(fit.label.width())
+                            .arg(fit.label.height())));
+}
+
+/// Pastes `name` into the dialog's file name, the dialog first moved into the work area's
+/// bottom right corner when `cornered`.
+void pasteName(TfrmSaveOptions *dialog, const QString &name, bool cornered)
+{
+    if (cornered) {
+        QRect corner = dialog->frameGeometry();
+        corner.moveBottomRight(dialog->screen()->availableGeometry().bottomRight());
+        dialog->windowHandle()->setFramePosition(corner.topLeft());
+        QTRY_COMPARE(dialog->frameGeometry(), corner);
+    }
+    QApplication::clipboard()->setText(name);
+    QTest::keySequence(dialog->txtfilename, QKeySequence::Paste);
+}
+
 /// Tabs forward until `target` has the focus, at most once round the dialog.
 bool tabTo(QWidget *target)
 {
@@ -1011,26 +1061,15 @@ private Q_SLOTS:
                              QStringLiteral(".txt");
         TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         MessageBoxSeen error;
-        QRect frame, available, label, needed;
+        BoxFit fit;
         std::shared_ptr<bool> came;
         QVERIFY(runModal(dialog, [&] {
-            if (cornered) {
-                QRect corner = dialog->frameGeometry();
-                corner.moveBottomRight(dialog->screen()->availableGeometry().bottomRight());
-                dialog->windowHandle()->setFramePosition(corner.topLeft());
-                QTRY_COMPARE(dialog->frameGeometry(), corner);
-            }
-            QApplication::clipboard()->setText(name);
-            QTest::keySequence(dialog->txtfilename, QKeySequence::Paste);
+            pasteName(dialog, name, cornered);
+            if (QTest::currentTestFailed())
+                return;
             came = answerMessageBox(pending.get(), error, [&](QMessageBox &box) {
                 QVERIFY(QTest::qWaitForWindowExposed(&box));
-                frame = box.frameGeometry();
-                available = box.screen()->availableGeometry();
-                const auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-                QVERIFY(text);
-                label = text->contentsRect();
-                // Where the label draws its text, wrapped as it wraps it.
-                needed = text->fontMetrics().boundingRect(label, Qt::TextWordWrap, text->text());
+                fit.read(box);
                 box.button(QMessageBox::Ok)->click();
             });
             QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
@@ -1039,17 +1078,7 @@ private Q_SLOTS:
         // Shown whole, with places to break that nobody sees.
         QCOMPARE(error.labelText.remove(QChar(0x200B)),
                  QStringLiteral("Cannot create file ") + name + QLatin1Char('.'));
-        QVERIFY2(frame.width() <= available.width(),
-                 qPrintable(QStringLiteral("box %1 wide on a screen of %2")
-                                .arg(frame.width())
-                                .arg(available.width())));
-        QVERIFY2(available.contains(frame), "the box stands out of the screen");
-        QVERIFY2(label.contains(needed),
-                 qPrintable(QStringLiteral("text needs %1 x %2 in a label of %3 x %4")
-                                .arg(needed.width())
-                                .arg(needed.height())
-                                .arg(label.width())
-                                .arg(label.height())));
+        verifyOnTheScreen(fit);
     }
 
     void errorBoxCutsANameTooLongForTheScreen_data()
@@ -1083,30 +1112,20 @@ private Q_SLOTS:
 
         TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         MessageBoxSeen error;
-        QRect frame, available, ok, label, needed;
+        BoxFit fit;
         QString copied, selectionCopied, toolTip, description;
         QFont labelFont;
         bool selectable = false;
         std::shared_ptr<bool> came;
         QVERIFY(runModal(dialog, [&] {
-            if (cornered) {
-                QRect corner = dialog->frameGeometry();
-                corner.moveBottomRight(dialog->screen()->availableGeometry().bottomRight());
-                dialog->windowHandle()->setFramePosition(corner.topLeft());
-                QTRY_COMPARE(dialog->frameGeometry(), corner);
-            }
-            QApplication::clipboard()->setText(name);
-            QTest::keySequence(dialog->txtfilename, QKeySequence::Paste);
+            pasteName(dialog, name, cornered);
+            if (QTest::currentTestFailed())
+                return;
             came = answerMessageBox(pending.get(), error, [&](QMessageBox &box) {
                 QVERIFY(QTest::qWaitForWindowExposed(&box));
-                frame = box.frameGeometry();
-                available = box.screen()->availableGeometry();
-                QAbstractButton *button = box.button(QMessageBox::Ok);
-                ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+                fit.read(box);
                 auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
                 QVERIFY(text);
-                label = text->contentsRect();
-                needed = text->fontMetrics().boundingRect(label, Qt::TextWordWrap, text->text());
                 labelFont = text->font();
                 selectable = text->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
                 toolTip = text->toolTip();
@@ -1121,25 +1140,20 @@ private Q_SLOTS:
                 QApplication::clipboard()->clear();
                 QTest::keySequence(text, QKeySequence::Copy);
                 selectionCopied = QApplication::clipboard()->text();
-                button->click();
+                box.button(QMessageBox::Ok)->click();
             });
             QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
             QVERIFY(*came);
         }));
-        QVERIFY2(available.contains(frame), "the box stands out of the screen");
-        QVERIFY2(available.contains(ok), "the OK button is off the screen");
-        QVERIFY2(label.contains(needed),
-                 qPrintable(QStringLiteral("text needs %1 x %2 in a label of %3 x %4")
-                                .arg(needed.width())
-                                .arg(needed.height())
-                                .arg(label.width())
-                                .arg(label.height())));
+        verifyOnTheScreen(fit);
+        if (QTest::currentTestFailed())
+            return;
         // Cut only where even the screen's whole width would not hold the text: the 4,090
         // characters fit at 1x on an 800 x 600 screen, and must be cut at 2x.
         const QString shown = QString(error.labelText).remove(QChar(0x200B));
         const QRect wholeNeeds = QFontMetrics(labelFont).boundingRect(
-            QRect(QPoint(), available.size()), Qt::TextWordWrap, error.labelText);
-        if (wholeNeeds.height() >= available.height())
+            QRect(QPoint(), fit.available.size()), Qt::TextWordWrap, error.labelText);
+        if (wholeNeeds.height() >= fit.available.height())
             QVERIFY2(shown != whole, "shown whole, taller than the screen");
         if (shown != whole) {
             // In the middle, where the folders are: what the name starts and ends with stays.
