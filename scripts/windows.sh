@@ -17,6 +17,7 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   dpkg-dev perl python3               # fetching and unpacking Qt's source, and its build
   wine64 xvfb openbox x11-utils xdotool imagemagick  # the tests under Wine on a private X server
+  procps                              # ps, with which the tests' session tells its processes
   fonts-liberation2 fonts-crosextra-carlito  # the faces the windows use, and Wine's dialog font
   nsis                                # the installer; CMake packs the zip
 )

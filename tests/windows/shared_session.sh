@@ -31,6 +31,12 @@ stop() {
   [ -L "$link" ] || return 0
   local session pid
   session=$(readlink "$link")
+  # A link left from before a restart may lead to a name in /tmp that someone else has made
+  # since: only a folder of our own is the session's, to read and to remove.
+  if [ -L "$session" ] || [ ! -d "$session" ] || [ ! -O "$session" ]; then
+    rm -f "$link"
+    return 0
+  fi
   [ ! -f "$session/environment" ] || source "$session/environment"
   if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
     "${WINE%/*}/wineserver" -k 2>/dev/null || true
