@@ -15,8 +15,9 @@ enum class ReplaceResult
 /// links as open(2) follows them, is replaced as a whole only once the new contents are on the
 /// disk, keeping its owner, group, mode and extended attributes (its access ACL among them), or
 /// not at all; its other hard links keep the old contents. Nothing is left behind where the
-/// file system makes unnamed files. A device or FIFO of that name is written in place within
-/// about two seconds and never replaced; a socket is refused. A broken pipe is a write error.
+/// file system makes unnamed files. A device or FIFO of that name is written in place, however
+/// slowly its reader takes the bytes, and never replaced; one that takes nothing for two seconds
+/// ends the save with a write error, as does a broken pipe. A socket is refused.
 ReplaceResult replaceFileContents(const QString &fileName, const QByteArray &bytes);
 
 /// Lets a write beyond the file size limit fail as a short write instead of ending the

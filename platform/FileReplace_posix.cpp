@@ -2,7 +2,7 @@
 #include "FileReplace_posix.h"
 #include "FileReplace.h"
 
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QPair>
@@ -33,8 +33,11 @@ const FileReplaceCalls systemCalls{openFile, ::fchown,    ::fchmod, ::fsetxattr,
 
 FileReplaceCalls calls = systemCalls;
 
-/// How long a device or FIFO may hold the one thread that also paints the windows.
-constexpr int InPlaceWriteLimitMs = 2000;
+/// How long a device or FIFO may take nothing before the save gives up on it.
+constexpr qint64 InPlaceIdleLimitMs = 2000;
+
+/// How long one wait for a device or FIFO lasts; the idle time is counted in these.
+constexpr int InPlaceWaitSliceMs = 100;
 
 /// The most links the kernel follows in one name.
 constexpr int MaxLinks = 40;
@@ -113,27 +116,34 @@ bool writeAll(int fd, const QByteArray &bytes)
 }
 
 /// Writes to a non-blocking device or FIFO what it takes until all is written; false when it
-/// fails or takes nothing more before `deadline`.
-bool writeWithin(int fd, const QByteArray &bytes, const QDeadlineTimer &deadline)
+/// fails, or when the reader takes nothing for `InPlaceIdleLimitMs`. A slow reader gets it all.
+bool writeWhileTaken(int fd, const QByteArray &bytes)
 {
     const PipeSignalHeld held;
     const char *data = bytes.constData();
     size_t left = size_t(bytes.size());
+    qint64 idle = 0;
     while (left > 0) {
         const ssize_t written = calls.write(fd, data, left);
         if (written > 0) {
             data += written;
             left -= size_t(written);
+            idle = 0;
             continue;
         }
         if (written < 0 && errno == EINTR)
             continue;
-        if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || deadline.hasExpired())
+        if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || idle >= InPlaceIdleLimitMs)
             return false;
         // A reader that goes away wakes the poll too; the next write then fails.
         pollfd room{fd, POLLOUT, 0};
-        if (::poll(&room, 1, int(deadline.remainingTime())) < 0 && errno != EINTR)
+        QElapsedTimer waited;
+        waited.start();
+        if (::poll(&room, 1, InPlaceWaitSliceMs) < 0 && errno != EINTR)
             return false;
+        // One wait counts a slice at most: while this process was stopped, or not given the
+        // processor, the reader was not the one keeping the log.
+        idle += qBound(qint64(1), waited.elapsed(), qint64(InPlaceWaitSliceMs));
     }
     return true;
 }
@@ -187,7 +197,7 @@ ReplaceResult writeInPlace(const QByteArray &path, const QByteArray &bytes)
     Descriptor file(calls.open(path.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
     if (file.get() < 0)
         return ReplaceResult::CannotCreate;
-    const bool stored = writeWithin(file.get(), bytes, QDeadlineTimer(InPlaceWriteLimitMs));
+    const bool stored = writeWhileTaken(file.get(), bytes);
     return file.close() && stored ? ReplaceResult::Stored : ReplaceResult::CannotWrite;
 }
 

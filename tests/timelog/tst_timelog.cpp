@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +23,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -73,6 +75,13 @@ enum class Fault
     OwnerRefused,     // the owner and group cannot be set
     AttributeRefused, // the file system takes no extended attribute
     NoUnnamedFiles    // the file system makes no unnamed (O_TMPFILE) files
+};
+
+/// How the reader of a FIFO takes a log saved into it.
+enum class Reading
+{
+    Steady,       // a little at a time, never idle for long, longer than two seconds in all
+    WriterStopped // all at once, after the saving process was stopped for three seconds
 };
 
 /// The system call before which a save is killed.
@@ -226,6 +235,8 @@ private Q_SLOTS:
     void linksLeadWhereTheKernelGoes();
     void killDuringSaveLeavesNoTemporary_data();
     void killDuringSaveLeavesNoTemporary();
+    void slowReaderGetsTheWholeLog_data();
+    void slowReaderGetsTheWholeLog();
 
 private:
     QByteArray expectedExample() const;
@@ -1020,6 +1031,92 @@ void TestTimeLog::killDuringSaveLeavesNoTemporary()
     } else {
         QCOMPARE(after.keys(), QStringList());
     }
+}
+
+void TestTimeLog::slowReaderGetsTheWholeLog_data()
+{
+    QTest::addColumn<Reading>("reading");
+
+    QTest::newRow("a slow, steady reader") << Reading::Steady;
+    QTest::newRow("the saving process stopped for three seconds") << Reading::WriterStopped;
+}
+
+void TestTimeLog::slowReaderGetsTheWholeLog()
+{
+    QFETCH(Reading, reading);
+
+    const QString name = QStringLiteral("time.log");
+    QVERIFY(mkfifo(QFile::encodeName(name).constData(), 0644) == 0);
+    // Open before the save starts, so that the save's open finds a reader.
+    const int reader = open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    const auto closeReader = qScopeGuard([reader] { close(reader); });
+    TimeLogRecord record = exampleRecord(name);
+    record.comment = QString(1000000, u'x');
+    const QByteArray log = timeLogText(record);
+
+    int channel[2];
+    QVERIFY(pipe(channel) == 0);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        close(channel[0]);
+        std::signal(SIGPIPE, SIG_DFL);
+        const QByteArray message = failureOf(record).toUtf8();
+        _exit(write(channel[1], message.constData(), size_t(message.size())) == message.size() ? 0
+                                                                                               : 1);
+    }
+    close(channel[1]);
+    QVERIFY(writer > 0);
+
+    QByteArray read;
+    QByteArray message;
+    bool reported = false;
+    bool stopped = reading != Reading::WriterStopped;
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        if (!stopped) {
+            int queued = 0;
+            if (ioctl(reader, FIONREAD, &queued) == 0 && queued >= fcntl(reader, F_GETPIPE_SZ)) {
+                // The save now waits for room, and does so stopped.
+                kill(writer, SIGSTOP);
+                QTest::qSleep(3000);
+                kill(writer, SIGCONT);
+                stopped = true;
+            } else {
+                QTest::qSleep(10);
+                continue;
+            }
+        }
+        char buffer[32768];
+        const ssize_t count = ::read(reader, buffer, sizeof buffer);
+        if (count > 0) {
+            read.append(buffer, count);
+            if (reading == Reading::Steady)
+                QTest::qSleep(150);
+            continue;
+        }
+        // Empty: done once the save has said how it ended.
+        if (reported)
+            break;
+        pollfd said{channel[0], POLLIN, 0};
+        if (poll(&said, 1, 10) > 0) {
+            char text[4096];
+            const ssize_t length = ::read(channel[0], text, sizeof text);
+            if (length > 0)
+                message.append(text, length);
+            else
+                reported = true;
+        }
+    }
+    close(channel[0]);
+    if (!reported)
+        kill(writer, SIGKILL);
+    int status = 0;
+    QCOMPARE(waitpid(writer, &status, 0), writer);
+    QVERIFY2(reported, "no end of the save within 60 s");
+    QCOMPARE(QString::fromUtf8(message), QString());
+    QCOMPARE(read.size(), log.size());
+    QVERIFY(read == log);
 }
 
 QTEST_GUILESS_MAIN(TestTimeLog)
