@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 /// The system calls through which a save reaches the file system. The program never changes
@@ -7,14 +8,15 @@
 /// a file system or a kill would, without touching the C library's symbols.
 struct FileReplaceCalls
 {
-    int (*open)(const char *path, int flags, mode_t mode);
+    int (*openat)(int folder, const char *name, int flags, mode_t mode);
+    int (*fstatat)(int folder, const char *name, struct stat *info, int flags);
     int (*fchown)(int fd, uid_t owner, gid_t group);
     int (*fchmod)(int fd, mode_t mode);
     int (*fsetxattr)(int fd, const char *name, const void *value, size_t size, int flags);
     ssize_t (*write)(int fd, const void *data, size_t size);
     int (*fdatasync)(int fd);
     int (*linkat)(int fromFolder, const char *from, int toFolder, const char *to, int flags);
-    int (*rename)(const char *from, const char *to);
+    int (*renameat)(int fromFolder, const char *from, int toFolder, const char *to);
 };
 
 /// The calls every save goes through, the system's own until a test changes them.

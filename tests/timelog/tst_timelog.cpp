@@ -18,6 +18,10 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
+
+#include <grp.h>
+#include <pwd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -82,6 +86,37 @@ enum class Reading
 {
     Steady,       // a little at a time, never idle for long, longer than two seconds in all
     WriterStopped // all at once, after the saving process was stopped for three seconds
+};
+
+/// What another user left under the name in a shared folder, or a link the saver may follow.
+enum class Planted
+{
+    LinkToVictim,     // another user's link to the saver's private file
+    DanglingLink,     // another user's link to a name in the saver's private folder
+    LinkToDevice,     // another user's link to /dev/full
+    OthersFile,       // another user's file, which anyone may write
+    OthersFileGroup,  // the same in a sticky folder that only its group may write
+    OthersFifo,       // another user's FIFO, with a reader, which anyone may write
+    SaversOwnLink,    // the saver's own link to the private file
+    FolderOwnersLink, // the folder owner's link to the private file
+    LinkUnsticky      // another user's link, in a folder anyone may write but not sticky
+};
+
+/// How the name changes between the save's look at it and its next step.
+enum class Swap
+{
+    FifoToLink, // a FIFO turns into a link to the victim
+    FifoToFile, // a FIFO turns into the victim's other name
+    FileToLink  // a log turns into a link to the victim
+};
+
+/// What a link of /proc leads to.
+enum class Held
+{
+    Pipe,        // a pipe's writing end, through /proc/self/fd
+    StdoutPipe,  // /dev/stdout, standard output being a pipe
+    DeletedFile, // a file the process holds open, whose name is gone
+    OpenFile     // a file the process holds open under its name
 };
 
 /// The system call before which a save is killed.
@@ -237,6 +272,13 @@ private Q_SLOTS:
     void killDuringSaveLeavesNoTemporary();
     void slowReaderGetsTheWholeLog_data();
     void slowReaderGetsTheWholeLog();
+    void sharedFolderKeepsOthersNames_data();
+    void sharedFolderKeepsOthersNames();
+    void nameChangedBetweenStepsIsNotWritten_data();
+    void nameChangedBetweenStepsIsNotWritten();
+    void pathLongerThanTheHiddenNameAllows();
+    void procLinksAsTheKernelOpensThem_data();
+    void procLinksAsTheKernelOpensThem();
 
 private:
     QByteArray expectedExample() const;
@@ -652,12 +694,12 @@ void putFault(Fault fault)
         };
         return;
     case Fault::NoUnnamedFiles:
-        calls.open = [](const char *path, int flags, mode_t mode) {
+        calls.openat = [](int folder, const char *name, int flags, mode_t mode) {
             if ((flags & O_TMPFILE) == O_TMPFILE) {
                 errno = EOPNOTSUPP;
                 return -1;
             }
-            return systemFileReplaceCalls().open(path, flags, mode);
+            return systemFileReplaceCalls().openat(folder, name, flags, mode);
         };
         return;
     }
@@ -1009,7 +1051,7 @@ void TestTimeLog::killDuringSaveLeavesNoTemporary()
             };
             break;
         case KillPoint::Rename:
-            calls.rename = [](const char *, const char *) {
+            calls.renameat = [](int, const char *, int, const char *) {
                 raise(SIGKILL);
                 return -1;
             };
@@ -1117,6 +1159,319 @@ void TestTimeLog::slowReaderGetsTheWholeLog()
     QCOMPARE(QString::fromUtf8(message), QString());
     QCOMPARE(read.size(), log.size());
     QVERIFY(read == log);
+}
+
+namespace {
+
+/// A user id that no account has, for a user of a test's own.
+uid_t unusedId(uid_t from)
+{
+    uid_t id = from;
+    while (getpwuid(id) || getgrgid(gid_t(id)))
+        ++id;
+    return id;
+}
+
+/// A folder under /tmp that other users can pass through, as a shared folder's parent is,
+/// removed with all it holds at the end.
+class Arena
+{
+public:
+    Arena()
+    {
+        QByteArray name = "/tmp/tolvanic-shared.XXXXXX";
+        if (mkdtemp(name.data()) && chmod(name.constData(), 0755) == 0)
+            m_path = QFile::decodeName(name);
+    }
+    Arena(const Arena &) = delete;
+    Arena &operator=(const Arena &) = delete;
+    ~Arena()
+    {
+        if (!m_path.isEmpty())
+            QDir(m_path).removeRecursively();
+    }
+    bool isValid() const { return !m_path.isEmpty(); }
+    QByteArray file(const char *name) const { return QFile::encodeName(m_path) + '/' + name; }
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+/// Called once when the save first looks at the name "time.log", after the look.
+void (*g_betweenSteps)() = nullptr;
+
+QByteArray g_victim;
+
+} // namespace
+
+void TestTimeLog::sharedFolderKeepsOthersNames_data()
+{
+    QTest::addColumn<bool>("asRoot");
+    QTest::addColumn<Planted>("planted");
+    QTest::addColumn<bool>("saved"); // whether the save may go on, into the private file
+
+    for (const bool asRoot : {true, false}) {
+        const char *who = asRoot ? "root" : "a user";
+        const auto row = [&](const char *what, Planted planted, bool saved) {
+            QTest::addRow("%s, %s", who, what) << asRoot << planted << saved;
+        };
+        row("another user's link to a private file", Planted::LinkToVictim, false);
+        row("another user's dangling link", Planted::DanglingLink, false);
+        row("another user's link to a device", Planted::LinkToDevice, false);
+        row("another user's file", Planted::OthersFile, false);
+        row("another user's FIFO", Planted::OthersFifo, false);
+        row("the saver's own link", Planted::SaversOwnLink, true);
+        row("the folder owner's link", Planted::FolderOwnersLink, true);
+        row("another user's link in a folder that is not sticky", Planted::LinkUnsticky, true);
+    }
+    QTest::addRow("root, another user's file in a sticky folder of a group")
+        << true << Planted::OthersFileGroup << false;
+}
+
+void TestTimeLog::sharedFolderKeepsOthersNames()
+{
+    QFETCH(bool, asRoot);
+    QFETCH(Planted, planted);
+    QFETCH(bool, saved);
+
+    if (geteuid() != 0)
+        QSKIP("acting as other users needs root");
+    // Two users of the test's own: the one who plants, and one who saves when root does not.
+    const uid_t other = unusedId(61000);
+    const uid_t saver = asRoot ? 0 : unusedId(other + 1);
+    const Arena arena;
+    QVERIFY(arena.isValid());
+    const QByteArray shared = arena.file("shared");
+    const QByteArray home = arena.file("home");
+    const QByteArray victim = home + "/important.conf";
+    const QByteArray name = shared + "/time.log";
+    const QByteArray victimsBytes = "the saver's own settings\n";
+
+    const mode_t sharedMode = planted == Planted::OthersFileGroup ? 01770
+                              : planted == Planted::LinkUnsticky  ? 0777
+                                                                  : 01777;
+    QVERIFY(mkdir(shared.constData(), 0700) == 0 && chmod(shared.constData(), sharedMode) == 0);
+    QVERIFY(mkdir(home.constData(), 0700) == 0 && chown(home.constData(), saver, saver) == 0);
+    QVERIFY(writeFile(QFile::decodeName(victim), victimsBytes));
+    QVERIFY(chmod(victim.constData(), 0600) == 0 && chown(victim.constData(), saver, saver) == 0);
+    const auto plantLink = [&](const QByteArray &target, uid_t owner) {
+        return symlink(target.constData(), name.constData()) == 0 &&
+               lchown(name.constData(), owner, owner) == 0;
+    };
+    int reader = -1;
+    switch (planted) {
+    case Planted::LinkToVictim:
+    case Planted::LinkUnsticky:
+        QVERIFY(plantLink(victim, other));
+        break;
+    case Planted::DanglingLink:
+        QVERIFY(plantLink(home + "/new.conf", other));
+        break;
+    case Planted::LinkToDevice:
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full");
+        QVERIFY(plantLink("/dev/full", other));
+        break;
+    case Planted::OthersFile:
+    case Planted::OthersFileGroup:
+        QVERIFY(writeFile(QFile::decodeName(name), "the other user's bytes\n"));
+        QVERIFY(chmod(name.constData(), 0666) == 0 && chown(name.constData(), other, other) == 0);
+        break;
+    case Planted::OthersFifo:
+        QVERIFY(mkfifo(name.constData(), 0666) == 0 && chmod(name.constData(), 0666) == 0 &&
+                chown(name.constData(), other, other) == 0);
+        reader = open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+        break;
+    case Planted::SaversOwnLink:
+        QVERIFY(plantLink(victim, saver));
+        break;
+    case Planted::FolderOwnersLink:
+        QVERIFY(plantLink(victim, 0));
+        break;
+    }
+    const auto closeReader = qScopeGuard([reader] {
+        if (reader >= 0)
+            close(reader);
+    });
+
+    const TimeLogRecord record = exampleRecord(QFile::decodeName(name));
+    const QMap<QString, QByteArray> before = snapshot(arena.path());
+    const ChildReport report = inChild([&] {
+        ChildReport seen;
+        if (!asRoot && (setgroups(0, nullptr) != 0 || setresgid(saver, saver, saver) != 0 ||
+                        setresuid(saver, saver, saver) != 0)) {
+            seen.message = QStringLiteral("cannot become the saving user");
+            return seen;
+        }
+        seen.message = failureOf(record);
+        return seen;
+    });
+
+    QCOMPARE(report.message,
+             saved ? QString() : QStringLiteral("Cannot create file ") + record.fileName);
+    QMap<QString, QByteArray> expected = before;
+    if (saved) {
+        QByteArray &entry = expected[QStringLiteral("home/important.conf")];
+        entry = entry.left(entry.indexOf('\n') + 1) + timeLogText(record);
+    }
+    // Every name, owner, mode and byte as before, but for the private file the save was for.
+    QCOMPARE(snapshot(arena.path()), expected);
+    if (reader >= 0) {
+        char byte;
+        QCOMPARE(read(reader, &byte, 1), ssize_t(0));
+    }
+}
+
+void TestTimeLog::nameChangedBetweenStepsIsNotWritten_data()
+{
+    QTest::addColumn<Swap>("swap");
+
+    QTest::newRow("a FIFO that turns into a link") << Swap::FifoToLink;
+    QTest::newRow("a FIFO that turns into a file") << Swap::FifoToFile;
+    QTest::newRow("a log that turns into a link") << Swap::FileToLink;
+}
+
+void TestTimeLog::nameChangedBetweenStepsIsNotWritten()
+{
+    QFETCH(Swap, swap);
+
+    const QByteArray name = "time.log";
+    g_victim = QFile::encodeName(pathOf(QStringLiteral("victim.conf")));
+    QVERIFY(writeFile(QFile::decodeName(g_victim), QByteArray(2000, 'v')));
+    int reader = -1;
+    if (swap == Swap::FileToLink) {
+        QVERIFY(writeFile(QFile::decodeName(name), EarlierLog));
+    } else {
+        QVERIFY(mkfifo(name.constData(), 0644) == 0);
+        reader = open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+    }
+    const auto closeReader = qScopeGuard([reader] {
+        if (reader >= 0)
+            close(reader);
+    });
+    switch (swap) {
+    case Swap::FifoToLink:
+    case Swap::FileToLink:
+        g_betweenSteps = [] {
+            unlink("time.log");
+            symlink(g_victim.constData(), "time.log");
+        };
+        break;
+    case Swap::FifoToFile:
+        g_betweenSteps = [] {
+            unlink("time.log");
+            link(g_victim.constData(), "time.log");
+        };
+        break;
+    }
+    fileReplaceCalls().fstatat = [](int folder, const char *entry, struct stat *info, int flags) {
+        const int result = systemFileReplaceCalls().fstatat(folder, entry, info, flags);
+        if (g_betweenSteps && qstrcmp(entry, "time.log") == 0)
+            std::exchange(g_betweenSteps, nullptr)();
+        return result;
+    };
+
+    QCOMPARE(failureOf(exampleRecord(QFile::decodeName(name))),
+             QStringLiteral("Cannot create file time.log"));
+    QCOMPARE(readAll(QFile::decodeName(g_victim)), QByteArray(2000, 'v'));
+    QVERIFY(!g_betweenSteps);
+}
+
+void TestTimeLog::pathLongerThanTheHiddenNameAllows()
+{
+    // Folders down to a path of 4,090 bytes, within what the kernel opens (4,095), with a short
+    // name at the end: a hidden name beside it would be too long for any path.
+    const QByteArray name = "time.log";
+    QByteArray path = QFile::encodeName(m_dir->path());
+    const qsizetype folders = 4090 - 1 - name.size();
+    while (path.size() < folders) {
+        // The last folder's name takes what is left, the others 200 bytes each.
+        const qsizetype left = folders - path.size() - 1;
+        path += '/' + QByteArray(left > 255 ? 200 : left, 'd');
+        QVERIFY2(mkdir(path.constData(), 0700) == 0, strerror(errno));
+    }
+    path += '/' + name;
+    QCOMPARE(path.size(), 4090);
+    const TimeLogRecord record = exampleRecord(QFile::decodeName(path));
+
+    for (int save = 1; save <= 2; ++save) {
+        QCOMPARE(failureOf(record), QString());
+        QCOMPARE(readAll(record.fileName), timeLogText(record));
+    }
+}
+
+void TestTimeLog::procLinksAsTheKernelOpensThem_data()
+{
+    QTest::addColumn<Held>("held");
+
+    QTest::newRow("a pipe through /proc/self/fd") << Held::Pipe;
+    QTest::newRow("/dev/stdout, a pipe") << Held::StdoutPipe;
+    QTest::newRow("a file whose name is gone") << Held::DeletedFile;
+    QTest::newRow("a file held open under its name") << Held::OpenFile;
+}
+
+void TestTimeLog::procLinksAsTheKernelOpensThem()
+{
+    QFETCH(Held, held);
+
+    if (!QFileInfo(QStringLiteral("/proc/self/fd")).isDir())
+        QSKIP("no /proc on this system");
+    if (held == Held::StdoutPipe && !QFileInfo(QStringLiteral("/dev/stdout")).isSymLink())
+        QSKIP("no /dev/stdout link on this system");
+    const QString folder = m_dir->path();
+    const ChildReport report = inChild([&] {
+        ChildReport seen;
+        int readable = -1;
+        int writable = -1;
+        if (held == Held::Pipe || held == Held::StdoutPipe) {
+            int ends[2];
+            if (pipe(ends) != 0)
+                return seen;
+            readable = ends[0];
+            writable = held == Held::StdoutPipe ? dup2(ends[1], STDOUT_FILENO) : ends[1];
+        } else {
+            writable = open("held.log", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            readable = writable;
+            if (writable < 0 || write(writable, EarlierLog.constData(),
+                                      size_t(EarlierLog.size())) != EarlierLog.size())
+                return seen;
+            if (held == Held::DeletedFile)
+                unlink("held.log");
+        }
+        const QString name = held == Held::StdoutPipe
+                                 ? QStringLiteral("/dev/stdout")
+                                 : QStringLiteral("/proc/self/fd/%1").arg(writable);
+        seen.before = snapshot(folder);
+        seen.message = failureOf(exampleRecord(name));
+        seen.after = snapshot(folder);
+        char buffer[4096];
+        ssize_t count;
+        off_t offset = 0;
+        // A pipe is read until empty; a file from its start, through the descriptor held.
+        if (held == Held::Pipe || held == Held::StdoutPipe)
+            fcntl(readable, F_SETFL, O_NONBLOCK);
+        while ((count = held == Held::Pipe || held == Held::StdoutPipe
+                            ? read(readable, buffer, sizeof buffer)
+                            : pread(readable, buffer, sizeof buffer, offset)) > 0) {
+            seen.read.append(buffer, count);
+            offset += count;
+        }
+        return seen;
+    });
+
+    QCOMPARE(report.message, QString());
+    QVERIFY(!report.before.isEmpty() || held != Held::OpenFile);
+    // Nothing new made beside the test's files, no file named after a link's text.
+    QMap<QString, QByteArray> expectedAfter = report.before;
+    if (held == Held::OpenFile) {
+        QByteArray &entry = expectedAfter[QStringLiteral("held.log")];
+        entry = entry.left(entry.indexOf('\n') + 1) + timeLogText(exampleRecord(QString()));
+    }
+    QCOMPARE(report.after, expectedAfter);
+    QCOMPARE(report.read, timeLogText(exampleRecord(QString())));
 }
 
 QTEST_GUILESS_MAIN(TestTimeLog)
