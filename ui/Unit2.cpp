@@ -9,6 +9,7 @@
 #include "GroupFrameStyle.h"
 #include "LostWindow.h"
 #include "OneLineValidator.h"
+#include "ReadableNames.h"
 #include "ReadingOrder.h"
 #include "SaveGlyph.h"
 #include "Stopwatch.h"
@@ -207,6 +208,7 @@ void TfrmSaveOptions::createOpenDialog()
     // dialogs refuse a name that does not exist yet, and a new log usually has one.
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
     OpenDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    OpenDialog1->setProxyModel(new ReadableNamesOnly(OpenDialog1));
     OpenDialog1->setWindowTitle(OpenDialogTitle);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::AnyFile);

@@ -10,6 +10,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -811,6 +813,60 @@ private Q_SLOTS:
         const QString expected = inHome ? home.path() : folder->path();
         QCOMPARE(directory, expected);
         QCOMPARE(proposed, expected + QStringLiteral("/0000.txt"));
+    }
+
+    void browseListsOnlyNamesItCanTellApart_data()
+    {
+        QTest::addColumn<QByteArrayList>("made"); // raw bytes: a name need not be text
+        QTest::addColumn<QStringList>("listed");
+
+        QTest::newRow("a folder whose name is not text")
+            << QByteArrayList{"plain", "not \xff text"} << QStringList{QStringLiteral("plain")};
+        // Read as text, both have the one name; either could be taken for the other.
+        QTest::newRow("beside the folder its text would name")
+            << QByteArrayList{"plain", "not \xff text", "not \xef\xbf\xbd text"}
+            << QStringList{QStringLiteral("plain")};
+    }
+
+    void browseListsOnlyNamesItCanTellApart()
+    {
+        QFETCH(QByteArrayList, made);
+        QFETCH(QStringList, listed);
+
+        const QByteArray names = QFile::encodeName(folder->path()) + "/names";
+        QVERIFY(makeFolder(names));
+        for (const QByteArray &name : std::as_const(made))
+            QVERIFY(makeFolder(names + '/' + name));
+        const auto unmake = qScopeGuard([&] {
+            for (const QByteArray &name : std::as_const(made))
+                removeFolder(names + '/' + name);
+            removeFolder(names);
+        });
+        QStringList shown;
+        bool loaded = false;
+        fileDialogRunner() = [&](QFileDialog &dialog) {
+            auto *view = dialog.findChild<QAbstractItemView *>(QStringLiteral("listView"));
+            const auto *files = dialog.findChild<QFileSystemModel *>();
+            if (!view || !files)
+                return QString();
+            // The folder is read in the background; what is shown is known once it is read.
+            QSignalSpy read(files, &QFileSystemModel::directoryLoaded);
+            dialog.setDirectory(QFile::decodeName(names));
+            const QString path = dialog.directory().absolutePath();
+            QDeadlineTimer deadline(10000);
+            while (!read.contains(QVariantList{path}) && !deadline.hasExpired())
+                QTest::qWait(20);
+            loaded = read.contains(QVariantList{path});
+            const QAbstractItemModel &model = *view->model();
+            for (int row = 0; row < model.rowCount(view->rootIndex()); ++row)
+                shown.append(model.index(row, 0, view->rootIndex()).data().toString());
+            shown.sort();
+            return QString();
+        };
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        QVERIFY(runModal(dialog, [&] { QTest::mouseClick(dialog->Button1, Qt::LeftButton); }));
+        QVERIFY(loaded);
+        QCOMPARE(shown, listed);
     }
 
     void browseAnswer_data()
