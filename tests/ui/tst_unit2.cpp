@@ -832,6 +832,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArrayList, made);
         QFETCH(QStringList, listed);
+        if (onWindows() && made.contains("not \xef\xbf\xbd text"))
+            QSKIP("Windows names are text: both names are the one folder");
 
         const QByteArray names = QFile::encodeName(folder->path()) + "/names";
         QVERIFY(makeFolder(names));
