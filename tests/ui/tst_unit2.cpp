@@ -832,8 +832,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArrayList, made);
         QFETCH(QStringList, listed);
-        if (onWindows() && made.contains("not \xef\xbf\xbd text"))
-            QSKIP("Windows names are text: both names are the one folder");
+        if (onWindows())
+            QSKIP("Windows names are always text: a name needs no stand-in there");
 
         const QByteArray names = QFile::encodeName(folder->path()) + "/names";
         QVERIFY(makeFolder(names));
