@@ -190,6 +190,9 @@ QString stampIn(const QString &locale, QTime time, const QString &shortDate = QS
     return texts.MakeStamp();
 }
 
+#ifdef Q_OS_LINUX
+// What the saves into a slow FIFO need; the FIFOs are Linux's.
+
 /// How long a save runs before its progress window shows.
 constexpr qint64 ProgressDelayMs = 2000;
 
@@ -257,7 +260,6 @@ QString commentOf(qsizetype bytes)
     return comment;
 }
 
-#ifdef Q_OS_LINUX
 /// A FIFO with a pipe of a single page, whose reader takes only when the test says: a save into
 /// it takes as long as the test takes to read it.
 class SlowFifo
