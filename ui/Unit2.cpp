@@ -426,6 +426,11 @@ void TfrmSaveOptions::writeKeepingTheWindowsLive(const TimeLogRecord &record)
         });
     });
     writer->start();
+    // A system that gives no thread still gets its log, as it did before there was one.
+    if (!writer->isRunning() && !writer->isFinished()) {
+        WriteTimeLog(record);
+        return;
+    }
     later.start(ProgressDelayMs);
     // The loop also ends when the program is told to end; then only the wait is left.
     if (!writer->isFinished())
