@@ -16,7 +16,9 @@
 #include "TimeLogWriter.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -26,10 +28,17 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -95,6 +104,85 @@ protected:
     }
 
     void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
+/// How long a save runs before the progress window shows: long enough that a save into a file
+/// never shows it, short enough that a slow FIFO or device does not look like a hang.
+constexpr int ProgressDelayMs = 2000;
+
+/// The window over the dialog while a save into a slow FIFO or device goes on. The save cannot
+/// be stopped, so it offers nothing to press, and Esc leaves it up.
+class SaveProgress final : public QDialog
+{
+public:
+    SaveProgress(const QString &fileName, QWidget *parent)
+        : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    {
+        setObjectName(QStringLiteral("saveProgress"));
+        setWindowTitle(QStringLiteral("Save Options"));
+        setWindowModality(Qt::ApplicationModal);
+        setFont(sansSerifFont(11));
+
+        // The dialog's own width: a long name is cut in its middle, where its folders are, and
+        // shown on one line.
+        const int room = 260;
+        auto *text = new QLabel(this);
+        text->setObjectName(QStringLiteral("savingText"));
+        text->setTextFormat(Qt::PlainText);
+        QString name = fileName;
+        std::replace_if(
+            name.begin(), name.end(),
+            [](QChar c) { return isLineBreak(c) || c.category() == QChar::Other_Control; }, u' ');
+        const QString before = QStringLiteral("Saving ");
+        const QString after = QString(QChar(0x2026));
+        const QFontMetrics metrics = text->fontMetrics();
+        const int nameRoom =
+            room - metrics.horizontalAdvance(before) - metrics.horizontalAdvance(after);
+        text->setText(before + metrics.elidedText(name, Qt::ElideMiddle, nameRoom) + after);
+        text->setToolTip(fileName);
+
+        auto *bar = new QProgressBar(this);
+        bar->setObjectName(QStringLiteral("savingBar"));
+        bar->setRange(0, 0); // busy: how much the reader has yet to take is not known
+        bar->setTextVisible(false);
+        bar->setFixedWidth(room);
+        bar->setAccessibleName(QStringLiteral("Saving"));
+
+        auto *column = new QVBoxLayout(this);
+        column->addWidget(text);
+        column->addWidget(bar);
+        column->setSizeConstraint(QLayout::SetFixedSize);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape) {
+            event->accept();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+};
+
+/// While it lives, no window of the program closes: neither the dialog whose save runs, nor the
+/// main window, whose close box Qt lets past a modal dialog where Qt draws it (Wayland), nor the
+/// progress window. A window gone in the middle of a save would leave its outcome to nobody, and
+/// the program's end would wait for the writer with nothing drawn.
+class ClosesRefused final : public QObject
+{
+public:
+    ClosesRefused() { QCoreApplication::instance()->installEventFilter(this); }
+    ~ClosesRefused() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        event->ignore();
+        return true;
+    }
 };
 
 enum class ExitAnswer
@@ -273,6 +361,8 @@ void TfrmSaveOptions::txtfilenameChange()
 
 void TfrmSaveOptions::Button1Click()
 {
+    if (m_saving)
+        return;
     // Made on the first browse: a file dialog is costly, and most logs are saved without one.
     if (!OpenDialog1)
         createOpenDialog();
@@ -288,6 +378,9 @@ void TfrmSaveOptions::Button1Click()
 
 void TfrmSaveOptions::BitBtn1Click()
 {
+    // Save and Enter come here while a save runs too: one log, one count.
+    if (m_saving)
+        return;
     TimeLogRecord record;
     record.fileName = txtfilename->text();
     // A line break inside a name that was not chosen came with a paste: two lines rather than
@@ -301,9 +394,53 @@ void TfrmSaveOptions::BitBtn1Click()
     record.applicationTitle = Application::title();
     record.comment = txtcomment->text();
     // On failure the guard shows the error and the dialog stays as it is, for another try.
-    WriteTimeLog(record);
+    writeKeepingTheWindowsLive(record);
     m_stopwatch->CountSavedLog();
     accept();
+}
+
+void TfrmSaveOptions::writeKeepingTheWindowsLive(const TimeLogRecord &record)
+{
+    // A FIFO or device takes the log as fast as its reader does, which may be many seconds: the
+    // writer waits on its own thread while this one goes on counting and painting. Until it is
+    // done the dialog starts nothing, and no window closes; the rest of the main window is
+    // blocked by the dialog, as always.
+    const QScopedValueRollback<bool> saving(m_saving, true);
+    const ClosesRefused closesRefused;
+    std::exception_ptr failure;
+    const std::unique_ptr<QThread> writer(QThread::create([record, &failure] {
+        try {
+            WriteTimeLog(record);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QEventLoop waiting;
+    connect(writer.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    std::unique_ptr<SaveProgress> progress;
+    QTimer later;
+    later.setSingleShot(true);
+    later.setTimerType(Qt::PreciseTimer); // a coarse timer may come early
+    connect(&later, &QTimer::timeout, this, [&] {
+        guarded([&] {
+            progress = std::make_unique<SaveProgress>(record.fileName, this);
+            progress->show();
+        });
+    });
+    writer->start();
+    // A system that gives no thread still gets its log, as it did before there was one.
+    if (!writer->isRunning() && !writer->isFinished()) {
+        WriteTimeLog(record);
+        return;
+    }
+    later.start(ProgressDelayMs);
+    // The loop also ends when the program is told to end; then only the wait is left.
+    if (!writer->isFinished())
+        waiting.exec();
+    writer->wait();
+    progress.reset();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // --- Window -----------------------------------------------------------------------------------

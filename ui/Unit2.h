@@ -10,12 +10,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QShowEvent;
+struct TimeLogRecord;
 
 /// The Save Options dialog: the log file's name, the project, a comment, and the session's
 /// stamps; Save writes the time log.
 ///
 /// It has no Cancel: Esc does nothing, the close box leaves without saving. Save stays disabled
-/// until the file name is first edited, and while it is empty.
+/// until the file name is first edited, and while it is empty. While a save runs, the dialog
+/// stays and starts nothing else.
 class TfrmSaveOptions : public QDialog
 {
     Q_OBJECT
@@ -56,9 +58,14 @@ private:
 
     void placeStamps();
     void showStamp(QLabel *label, const QString &line, int room);
+    /// Writes the log on a thread of its own while the event loop runs on; after two seconds a
+    /// progress window shows over the dialog. Throws what the writer threw.
+    void writeKeepingTheWindowsLive(const TimeLogRecord &record);
 
     Stopwatch *m_stopwatch;
     bool m_placed = false;
+    // While a save runs: Save and Browse start nothing.
+    bool m_saving = false;
     // The last name the chooser returned, which the file name field takes exactly as it is.
     QString m_chosenName;
     // The stamp lines whole, as the log takes them; a label may show one shortened.

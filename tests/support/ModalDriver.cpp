@@ -29,21 +29,24 @@ int runUntilTheProgramEnds(int timeoutMs)
 }
 
 std::shared_ptr<bool> answerMessageBox(QObject *context, MessageBoxSeen &seen,
-                                       std::function<void(QMessageBox &)> reply)
+                                       std::function<void(QMessageBox &)> reply, int timeoutMs)
 {
-    return whenModal<QMessageBox>(context, [&seen, reply](QMessageBox &box) {
-        seen.caption = box.windowTitle();
-        seen.text = box.text();
-        seen.icon = box.icon();
-        seen.buttons = box.standardButtons();
-        seen.defaultButton = box.standardButton(box.defaultButton());
-        seen.modality = box.windowModality();
-        if (const auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
-            seen.labelText = label->text();
-            seen.labelFormat = label->textFormat();
-        }
-        reply(box);
-    });
+    return whenModal<QMessageBox>(
+        context,
+        [&seen, reply](QMessageBox &box) {
+            seen.caption = box.windowTitle();
+            seen.text = box.text();
+            seen.icon = box.icon();
+            seen.buttons = box.standardButtons();
+            seen.defaultButton = box.standardButton(box.defaultButton());
+            seen.modality = box.windowModality();
+            if (const auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+                seen.labelText = label->text();
+                seen.labelFormat = label->textFormat();
+            }
+            reply(box);
+        },
+        timeoutMs);
 }
 
 std::function<void(QMessageBox &)> clicking(QMessageBox::StandardButton which)

@@ -62,9 +62,11 @@ struct MessageBoxSeen
     Qt::TextFormat labelFormat = Qt::AutoText;
 };
 
-/// Records the next message box into `seen`, then lets `reply` answer it.
+/// Records the next message box into `seen`, then lets `reply` answer it. A box that has not
+/// come within `timeoutMs` closes the modal windows, as whenModal does.
 std::shared_ptr<bool> answerMessageBox(QObject *context, MessageBoxSeen &seen,
-                                       std::function<void(QMessageBox &)> reply);
+                                       std::function<void(QMessageBox &)> reply,
+                                       int timeoutMs = 5000);
 
 /// A reply that clicks one of the box's standard buttons.
 std::function<void(QMessageBox &)> clicking(QMessageBox::StandardButton which);
