@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 /// How putting bytes under a file name ended: the writer turns the failures into its messages.
 enum class ReplaceResult
 {
@@ -25,6 +27,11 @@ enum class ReplaceResult
 /// of /proc, such as /dev/stdout's, leads where the kernel opens it, and what it leads to is
 /// written in place.
 ReplaceResult replaceFileContents(const QString &fileName, const QByteArray &bytes);
+
+/// What the program does while a save waits for a device or FIFO to take more, given how long
+/// the save has lasted in milliseconds: called about every 50 ms of waiting, on the thread that
+/// saves. Empty until the program sets it; a test may too.
+std::function<void(qint64 lastedMs)> &whileSaveWaits();
 
 /// Lets a write beyond the file size limit fail as a short write instead of ending the
 /// process. The program calls it once at start-up.

@@ -38,8 +38,9 @@ FileReplaceCalls calls = systemCalls;
 /// How long a device or FIFO may take nothing before the save gives up on it.
 constexpr qint64 InPlaceIdleLimitMs = 2000;
 
-/// How long one wait for a device or FIFO lasts; the idle time is counted in these.
-constexpr int InPlaceWaitSliceMs = 100;
+/// How long one wait for a device or FIFO lasts; the idle time is counted in these, and the
+/// windows are kept live between them.
+constexpr int InPlaceWaitSliceMs = 50;
 
 /// The most links the kernel follows in one name.
 constexpr int MaxLinks = 40;
@@ -131,6 +132,8 @@ bool writeWhileTaken(int fd, const QByteArray &bytes)
     const char *data = bytes.constData();
     size_t left = size_t(bytes.size());
     qint64 idle = 0;
+    QElapsedTimer lasted;
+    lasted.start();
     while (left > 0) {
         const ssize_t written = calls.write(fd, data, left);
         if (written > 0) {
@@ -152,6 +155,8 @@ bool writeWhileTaken(int fd, const QByteArray &bytes)
         // One wait counts a slice at most: while this process was stopped, or not given the
         // processor, the reader was not the one keeping the log.
         idle += qBound(qint64(1), waited.elapsed(), qint64(InPlaceWaitSliceMs));
+        if (const auto &hook = whileSaveWaits())
+            hook(lasted.elapsed());
     }
     return true;
 }

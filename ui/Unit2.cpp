@@ -5,6 +5,7 @@
 #include "ErrorBox.h"
 #include "FileDialogSeam.h"
 #include "FileNameValidator.h"
+#include "FileReplace.h"
 #include "Fonts.h"
 #include "GroupFrameStyle.h"
 #include "LostWindow.h"
@@ -18,7 +19,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -31,12 +31,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -401,46 +399,27 @@ void TfrmSaveOptions::BitBtn1Click()
 
 void TfrmSaveOptions::writeKeepingTheWindowsLive(const TimeLogRecord &record)
 {
-    // A FIFO or device takes the log as fast as its reader does, which may be many seconds: the
-    // writer waits on its own thread while this one goes on counting and painting. Until it is
-    // done the dialog starts nothing, and no window closes; the rest of the main window is
-    // blocked by the dialog, as always.
+    // A FIFO or device takes the log as fast as its reader does, which may be many seconds:
+    // while the writer waits, this thread goes on counting and painting. Until it is done the
+    // dialog starts nothing, and no window closes; the rest of the main window is blocked by
+    // the dialog, as always.
     const QScopedValueRollback<bool> saving(m_saving, true);
-    const ClosesRefused closesRefused;
-    std::exception_ptr failure;
-    const std::unique_ptr<QThread> writer(QThread::create([record, &failure] {
-        try {
-            WriteTimeLog(record);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }));
-    QEventLoop waiting;
-    connect(writer.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    std::unique_ptr<ClosesRefused> closesRefused;
     std::unique_ptr<SaveProgress> progress;
-    QTimer later;
-    later.setSingleShot(true);
-    later.setTimerType(Qt::PreciseTimer); // a coarse timer may come early
-    connect(&later, &QTimer::timeout, this, [&] {
-        guarded([&] {
-            progress = std::make_unique<SaveProgress>(record.fileName, this);
-            progress->show();
+    const QScopedValueRollback<std::function<void(qint64)>> waits(
+        whileSaveWaits(), [&](qint64 lastedMs) {
+            // Only a wait lets events in: a save that never waits changes nothing.
+            if (!closesRefused)
+                closesRefused = std::make_unique<ClosesRefused>();
+            if (!progress && lastedMs >= ProgressDelayMs) {
+                guarded([&] {
+                    progress = std::make_unique<SaveProgress>(record.fileName, this);
+                    progress->show();
+                });
+            }
+            QCoreApplication::processEvents();
         });
-    });
-    writer->start();
-    // A system that gives no thread still gets its log, as it did before there was one.
-    if (!writer->isRunning() && !writer->isFinished()) {
-        WriteTimeLog(record);
-        return;
-    }
-    later.start(ProgressDelayMs);
-    // The loop also ends when the program is told to end; then only the wait is left.
-    if (!writer->isFinished())
-        waiting.exec();
-    writer->wait();
-    progress.reset();
-    if (failure)
-        std::rethrow_exception(failure);
+    WriteTimeLog(record);
 }
 
 // --- Window -----------------------------------------------------------------------------------

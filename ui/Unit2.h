@@ -58,8 +58,8 @@ private:
 
     void placeStamps();
     void showStamp(QLabel *label, const QString &line, int room);
-    /// Writes the log on a thread of its own while the event loop runs on; after two seconds a
-    /// progress window shows over the dialog. Throws what the writer threw.
+    /// Writes the log, letting events in while the writer waits for a slow reader; after two
+    /// seconds a progress window shows over the dialog. Throws what the writer threw.
     void writeKeepingTheWindowsLive(const TimeLogRecord &record);
 
     Stopwatch *m_stopwatch;
