@@ -17,16 +17,52 @@ const FileReplaceCalls systemCalls{::WriteFile, ::FlushFileBuffers, ::ReplaceFil
 
 FileReplaceCalls calls = systemCalls;
 
-/// The name in the form that lifts the MAX_PATH limit: absolute, backslashes, "\\?\" in front
-/// ("\\?\UNC\" for a share). The system then takes it as it is, "." and ".." resolved already.
+/// The name as Win32 makes it: absolute, backslashes, "." and ".." resolved, a trailing dot or
+/// blank of each name dropped. Empty when the system cannot say.
+std::wstring win32Name(const QString &fileName)
+{
+    const std::wstring given = QDir::toNativeSeparators(fileName).toStdWString();
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            ::GetFullPathNameW(given.c_str(), DWORD(full.size()), full.data(), nullptr);
+        if (length == 0)
+            return {};
+        if (length < full.size()) {
+            full.resize(length);
+            return full;
+        }
+        full.resize(length); // the size asked for counts the terminating NUL
+    }
+}
+
+/// The name in the form that lifts the MAX_PATH limit: Win32's own, with "\\?\" in front
+/// ("\\?\UNC\" for a share), so that the system then takes it as it is. A name that has the
+/// prefix already is in its final form. Empty when the name cannot be made.
 std::wstring longPath(const QString &fileName)
 {
-    const QString absolute = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
-    if (absolute.startsWith(QLatin1String("\\\\?\\")))
-        return absolute.toStdWString();
-    if (absolute.startsWith(QLatin1String("\\\\")))
-        return QString(QStringLiteral("\\\\?\\UNC\\") + absolute.mid(2)).toStdWString();
-    return QString(QStringLiteral("\\\\?\\") + absolute).toStdWString();
+    const QString native = QDir::toNativeSeparators(fileName);
+    if (native.startsWith(QLatin1String("\\\\?\\")))
+        return native.toStdWString();
+    const std::wstring full = win32Name(native);
+    if (full.empty())
+        return {};
+    if (full.rfind(L"\\\\", 0) == 0)
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+/// A colon past the drive names an NTFS stream of a file, not a file of its own.
+bool namesStream(const std::wstring &path)
+{
+    std::wstring::size_type start = 0;
+    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        start = 8;
+    else if (path.rfind(L"\\\\?\\", 0) == 0)
+        start = 4;
+    if (path.size() >= start + 2 && path[start + 1] == L':')
+        start += 2;
+    return path.find(L':', start) != std::wstring::npos;
 }
 
 /// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name a device in any folder and with any extension;
@@ -103,6 +139,8 @@ ReplaceResult replaceFileContents(const QString &fileName, const QByteArray &byt
         return writeInPlace(fileName, bytes);
 
     const std::wstring path = longPath(fileName);
+    if (path.empty() || namesStream(path))
+        return ReplaceResult::CannotCreate;
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     bool exists = true;
     if (attributes == INVALID_FILE_ATTRIBUTES) {

@@ -181,6 +181,44 @@ private Q_SLOTS:
         QVERIFY(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
+    void namesAsWin32MakesThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("written"); // the file that holds the log; empty: refused
+
+        QTest::newRow("a trailing dot dropped")
+            << QStringLiteral("trail.txt.") << QStringLiteral("trail.txt");
+        QTest::newRow("a trailing blank dropped")
+            << QStringLiteral("space.txt ") << QStringLiteral("space.txt");
+        QTest::newRow("dots and blanks together")
+            << QStringLiteral("both.txt . .") << QStringLiteral("both.txt");
+        QTest::newRow("a stream of a file, refused") << QStringLiteral("a:b.txt") << QString();
+        QTest::newRow("a stream of a file that exists, refused")
+            << QStringLiteral("old.txt:hidden") << QString();
+    }
+
+    void namesAsWin32MakesThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, written);
+        QTemporaryDir folder;
+        put(folder.filePath(QStringLiteral("old.txt")), "old\r\n");
+
+        const ReplaceResult result = replaceFileContents(folder.filePath(name), "log\r\n");
+
+        QCOMPARE(int(result),
+                 int(written.isEmpty() ? ReplaceResult::CannotCreate : ReplaceResult::Stored));
+        QStringList expected{QStringLiteral("old.txt")};
+        if (!written.isEmpty()) {
+            QCOMPARE(contents(folder.filePath(written)), QByteArray("log\r\n"));
+            expected.append(written);
+            expected.sort();
+        }
+        // Only names that the system's own tools can open; the old file as it was.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), expected);
+        QCOMPARE(contents(folder.filePath(QStringLiteral("old.txt"))), QByteArray("old\r\n"));
+    }
+
     void namesLongerThanMaxPath()
     {
         QTemporaryDir folder;

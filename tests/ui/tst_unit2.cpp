@@ -1125,8 +1125,9 @@ private Q_SLOTS:
 
         QTest::newRow("a name relative to the current folder") << "weekend.txt"
                                                                << "weekend.txt";
-        QTest::newRow("blanks around the name are kept") << " weekend.txt "
-                                                         << " weekend.txt ";
+        // Windows drops a name's trailing blank, as every program there does.
+        QTest::newRow("blanks around the name are kept")
+            << " weekend.txt " << (onWindows() ? " weekend.txt" : " weekend.txt ");
         QTest::newRow("an absolute path") << "{folder}/logs/weekend.txt"
                                           << "logs/weekend.txt";
         QTest::newRow("letters past ASCII") << QStringLiteral("Wochenende für Straße ✓.txt")
