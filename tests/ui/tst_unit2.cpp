@@ -315,6 +315,16 @@ public:
 private:
     int m_fd = -1;
 };
+
+/// Save Options with a comment that makes the log thirty of `fifo`'s pipes long: a save into it
+/// then lasts thirty of its reader's takes, three seconds at one a tenth of a second.
+TfrmSaveOptions *saveOptionsForSlowSave(const SlowFifo &fifo, QString &comment)
+{
+    comment = commentOf(30 * qsizetype(fifo.capacity));
+    TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+    dialog->txtcomment->setText(comment);
+    return dialog;
+}
 #endif
 
 } // namespace
@@ -1246,10 +1256,8 @@ private Q_SLOTS:
         SlowFifo fifo;
         const QString name = inFolder(QStringLiteral("slow.fifo"));
         QVERIFY(fifo.open(name));
-        // Thirty pipes full: at one a tenth of a second, three seconds at least.
-        const QString comment = commentOf(30 * qsizetype(fifo.capacity));
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
-        dialog->txtcomment->setText(comment);
+        QString comment;
+        TfrmSaveOptions *dialog = saveOptionsForSlowSave(fifo, comment);
 
         QElapsedTimer sinceSave;
         const ProgressWatch progress(sinceSave);
@@ -1337,9 +1345,8 @@ private Q_SLOTS:
         SlowFifo fifo;
         const QString name = inFolder(QStringLiteral("stalled.fifo"));
         QVERIFY(fifo.open(name));
-        const QString comment = commentOf(30 * qsizetype(fifo.capacity));
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
-        dialog->txtcomment->setText(comment);
+        QString comment;
+        TfrmSaveOptions *dialog = saveOptionsForSlowSave(fifo, comment);
 
         QElapsedTimer sinceSave;
         const ProgressWatch progress(sinceSave);
@@ -1429,9 +1436,8 @@ private Q_SLOTS:
         SlowFifo fifo;
         const QString name = inFolder(QStringLiteral("slow.fifo"));
         QVERIFY(fifo.open(name));
-        const QString comment = commentOf(30 * qsizetype(fifo.capacity));
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
-        dialog->txtcomment->setText(comment);
+        QString comment;
+        TfrmSaveOptions *dialog = saveOptionsForSlowSave(fifo, comment);
         int browsed = 0;
         fileDialogRunner() = [&](QFileDialog &) {
             ++browsed;
