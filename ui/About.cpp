@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "ControlSurface.h"
 #include "ErrorBox.h"
+#include "FixedFrame.h"
 #include "Fonts.h"
 #include "NamedColours.h"
 #include "ProductInfo.h"
@@ -85,8 +86,7 @@ TAboutBox::TAboutBox(AboutServices services, QWidget *parent)
     : QDialog(parent), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | FixedFrame);
     setWindowTitle(QStringLiteral("About Tolvanic Stopwatch"));
     setWindowModality(Qt::ApplicationModal);
     setFont(sansSerifPointFont(8));

@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "FixedFrame.h"
+
 #include "NoDisplay.h"
 #include "WindowTitle.h"
 
@@ -141,6 +143,8 @@ void showMainWindow(QWidget &window, LaunchShow how)
         window.showMinimized();
         return;
     case LaunchShow::Maximized:
+        // Before the window is shown: a frame changed as the window maximizes undoes it.
+        window.setWindowFlags(frameWhenMaximized(window.windowFlags(), true));
         window.showMaximized();
         return;
     case LaunchShow::Normal:

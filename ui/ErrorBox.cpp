@@ -230,6 +230,8 @@ void showErrorBox(const QString &message)
     QWidget *over = QApplication::activeModalWidget();
     ScreenFittingBox box(withFullStop(message), over ? over : Application::mainWindow());
     box.setWindowModality(Qt::ApplicationModal);
+    // After the modality, whose setting takes the fixed frame away from a message box.
+    box.setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     box.exec();
 }
 

@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "ControlSurface.h"
 #include "ErrorBox.h"
+#include "FixedFrame.h"
 #include "Fonts.h"
 #include "LocaleSettings.h"
 #include "NamedColours.h"
@@ -20,6 +21,7 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QTimer>
+#include <QWindow>
 
 namespace Unit1 {
 
@@ -87,9 +89,7 @@ struct LabelRow
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | FixedFrame | Qt::WindowMinimizeButtonHint);
     setWindowTitle(QStringLiteral("Stopwatch"));
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/stopwatch-16.xpm"), QSize(16, 16));
@@ -121,7 +121,7 @@ void TForm1::createControls()
 {
     m_surface = new ControlSurface(this);
     m_surface->setObjectName(QStringLiteral("ClientArea"));
-    m_surface->setFixedSize(302, 164);
+    m_surface->setFixedSize(SurfaceSize);
     QPalette black = m_surface->palette();
     black.setColor(QPalette::Window, Qt::black);
     m_surface->setPalette(black);
@@ -401,10 +401,8 @@ void TForm1::About1Click()
 
 void TForm1::changeEvent(QEvent *event)
 {
-    // A fixed window: where a window system maximizes it anyway (a title bar drawn by Qt on
-    // Wayland, a compositor's key), it is given back at once.
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
-        setWindowState(windowState() & ~Qt::WindowMaximized);
+    if (event->type() == QEvent::WindowStateChange)
+        followWindowState();
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         Application::activated();
     if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::ActivationChange)
@@ -412,9 +410,54 @@ void TForm1::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
 }
 
+void TForm1::followWindowState()
+{
+    const Qt::WindowStates state = windowState();
+    // Maximized only as the program was started (a shortcut set to Maximized): a maximize
+    // asked for once the window is up (a title bar drawn by Qt on Wayland, a compositor's key)
+    // is given back at once. A restore from minimized keeps what was started maximized.
+    if (state & Qt::WindowMaximized) {
+        if (!m_shown)
+            m_maximizedAtLaunch = true;
+        if (!m_maximizedAtLaunch) {
+            setWindowState(state & ~Qt::WindowMaximized);
+            return;
+        }
+    } else if (!(state & Qt::WindowMinimized)) {
+        m_maximizedAtLaunch = false;
+    }
+    if (state & Qt::WindowMinimized)
+        return;
+    // Maximized, the black ground fills the screen with the controls at their usual places;
+    // otherwise the window is as small as its controls, and no larger.
+    const bool filling = state & Qt::WindowMaximized;
+    const Qt::WindowFlags frame = frameWhenMaximized(windowFlags(), filling);
+    if (frame != windowFlags()) {
+        // Told to the window as it is: setWindowFlags would hide it and show it again.
+        overrideWindowFlags(frame);
+        if (QWindow *handle = windowHandle())
+            handle->setFlags(frame);
+    }
+    if (filling) {
+        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+        m_surface->setMinimumSize(SurfaceSize);
+        m_surface->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        m_surface->setFixedSize(SurfaceSize);
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
+        layout()->activate();
+        if (m_shown && !m_centred) {
+            m_centred = true;
+            Application::centreOnScreen(*this);
+        }
+    }
+}
+
 void TForm1::showEvent(QShowEvent *event)
 {
-    if (!m_centred && !isMinimized()) {
+    m_shown = true;
+    if (!m_centred && !isMinimized() && !isMaximized()) {
         m_centred = true;
         Application::centreOnScreen(*this);
     }

@@ -5,6 +5,7 @@
 #include "StopwatchHost.h"
 
 #include <QMainWindow>
+#include <QSize>
 
 class ControlSurface;
 class EllipseShape;
@@ -88,6 +89,8 @@ private:
     void createTimers();
     /// F10: selects the first menu heading, as Alt does.
     void selectMenuBar();
+    /// Keeps the window fixed in size, or filling the screen where it was started maximized.
+    void followWindowState();
 
     // StopwatchHost
     void SetTickInterval(int milliseconds) override;
@@ -96,6 +99,10 @@ private:
     QString DisplayText() const override;
     void SetApplicationTitle(const QString &title) override;
 
+    static constexpr QSize SurfaceSize{302, 164};
+
     ControlSurface *m_surface = nullptr;
     bool m_centred = false;
+    bool m_shown = false;
+    bool m_maximizedAtLaunch = false;
 };

@@ -6,6 +6,7 @@
 #include "FileDialogSeam.h"
 #include "FileNameValidator.h"
 #include "FileReplace.h"
+#include "FixedFrame.h"
 #include "Fonts.h"
 #include "GroupFrameStyle.h"
 #include "LostWindow.h"
@@ -89,6 +90,8 @@ public:
         setDefaultButton(QMessageBox::Yes);
         setTextFormat(Qt::PlainText);
         setWindowModality(Qt::ApplicationModal);
+        // After the modality, whose setting takes the fixed frame away from a message box.
+        setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     }
 
 protected:
@@ -114,7 +117,7 @@ class SaveProgress final : public QDialog
 {
 public:
     SaveProgress(const QString &fileName, QWidget *parent)
-        : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+        : QDialog(parent, Qt::Dialog | FixedTitle)
     {
         setObjectName(QStringLiteral("saveProgress"));
         setWindowTitle(QStringLiteral("Save Options"));
@@ -215,9 +218,7 @@ QString browseFolder()
 } // namespace
 
 TfrmSaveOptions::TfrmSaveOptions(Stopwatch &stopwatch, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_stopwatch(&stopwatch)
+    : QDialog(parent, Qt::Dialog | FixedFrame), m_stopwatch(&stopwatch)
 {
     setObjectName(QStringLiteral("frmSaveOptions"));
     setWindowTitle(QStringLiteral("Save Options"));

@@ -16,6 +16,7 @@
 #include <QCursor>
 #include <QEnterEvent>
 #include <QHelpEvent>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -677,6 +678,44 @@ private Q_SLOTS:
         QTRY_VERIFY(!(form->windowState() & Qt::WindowMaximized));
         QCOMPARE(form->size(), size);
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+
+    // Started maximized (a shortcut set to Maximized): the black ground fills the screen with
+    // the controls where they always are; a restore from minimized keeps it so, a restore to
+    // normal makes the window fixed again, and it is never maximized after that.
+    void startedMaximizedFillsTheScreen()
+    {
+        form.reset();
+        form = std::make_unique<TForm1>();
+        const QRect shape1 = form->Shape1->bounds();
+        const QSize normal = form->sizeHint();
+        Application::showMainWindow(*form, LaunchShow::Maximized);
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        // Windows lays a maximized window's border past the edges of the work area.
+        const QRect work = form->screen()->availableGeometry();
+        QTRY_VERIFY(form->frameGeometry().contains(work));
+        QVERIFY(work.contains(form->geometry()));
+        QVERIFY(form->isMaximized());
+        QCOMPARE(surface()->width(), form->width());
+        QCOMPARE(surface()->geometry().bottom(), form->rect().bottom());
+        const QImage ground = surface()->grab().toImage();
+        QCOMPARE(ground.pixelColor(ground.width() - 1, ground.height() - 1), QColor(Qt::black));
+        QCOMPARE(form->Shape1->bounds(), shape1);
+
+        form->setWindowState(Qt::WindowMinimized | Qt::WindowMaximized);
+        QTRY_VERIFY(form->isMinimized());
+        form->setWindowState(Qt::WindowMaximized);
+        QTRY_VERIFY(form->frameGeometry().contains(work));
+
+        form->showNormal();
+        QTRY_COMPARE(form->size(), normal);
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QCOMPARE(surface()->size(), QSize(302, 164));
+        QVERIFY(work.contains(form->frameGeometry()));
+
+        form->setWindowState(Qt::WindowMaximized);
+        QTRY_VERIFY(!form->isMaximized());
+        QCOMPARE(form->size(), normal);
     }
 
     void menuStartNeverMinimizes()
