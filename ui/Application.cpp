@@ -3,11 +3,14 @@
 #include "FixedFrame.h"
 
 #include "NoDisplay.h"
+#include "ProductInfo.h"
 #include "WindowTitle.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QWidget>
 #include <QWindow>
 
@@ -207,6 +210,16 @@ void choosePlatform()
 void terminate()
 {
     QCoreApplication::exit(0);
+}
+
+void enterDocumentsIfAsked(const QStringList &arguments)
+{
+    if (!arguments.contains(ProductInDocumentsOption()))
+        return;
+    // The system's own name for the folder, wherever the user has moved it.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty())
+        QDir::setCurrent(documents);
 }
 
 } // namespace Application

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -66,6 +67,10 @@ void activated();
 QByteArray platformRequest(const QByteArray &chosen, const QByteArray &display);
 /// Applies platformRequest to this process; called before the application object exists.
 void choosePlatform();
+
+/// With ProductInDocumentsOption among `arguments`, makes the user's documents folder the current
+/// one, where there is such a folder; the current folder stays otherwise.
+void enterDocumentsIfAsked(const QStringList &arguments);
 /// Ends the message loop; the program then exits.
 void terminate();
 

@@ -38,6 +38,7 @@ int main(int argc, char *argv[])
         // Lets desktops match the window to its entry, icon and name.
         QGuiApplication::setDesktopFileName(ProductAppId());
         Application::setTitle(QStringLiteral("Tolvanic Stopwatch"));
+        Application::enterDocumentsIfAsked(QCoreApplication::arguments());
         SystemInfo::osVersion(); // the About box describes the system as it was at start-up
         TForm1 Form1;
         Application::showMainWindow(Form1, launchShowCommand());
