@@ -50,10 +50,11 @@ public:
     void setAccessible(Accessible accessible) { m_accessible = std::move(accessible); }
     /// The text a screen reader reads as the control's value; labels give their text.
     virtual QString accessibleValue() const { return {}; }
+    /// Moves or resizes the control, for a layout that holds a face of other measures; repaints
+    /// what changed, old and new rectangles both.
+    void setBounds(const QRect &bounds);
 
 protected:
-    /// Repaints what changed, old and new rectangles both.
-    void setBounds(const QRect &bounds);
     void invalidate() const;
 
 private:

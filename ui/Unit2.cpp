@@ -119,7 +119,7 @@ public:
         setObjectName(QStringLiteral("saveProgress"));
         setWindowTitle(QStringLiteral("Save Options"));
         setWindowModality(Qt::ApplicationModal);
-        setFont(sansSerifFont(11));
+        setFont(textFont());
 
         // The dialog's own width: a long name is cut in its middle, where its folders are, and
         // shown on one line.
@@ -223,7 +223,7 @@ TfrmSaveOptions::TfrmSaveOptions(Stopwatch &stopwatch, QWidget *parent)
     setWindowTitle(QStringLiteral("Save Options"));
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(302, 183);
-    setFont(sansSerifFont(11));
+    setFont(textFont());
 
     createControls();
     // A window that is gone can be neither seen nor answered: its modal show ends with it.
@@ -270,8 +270,10 @@ void TfrmSaveOptions::createControls()
     BitBtn1->setDefault(true);
     // The default name is only a suggestion: saving takes a change to it first.
     BitBtn1->setEnabled(false);
+    holdTexts();
     m_saveInLayout = BitBtn1->geometry();
     m_sizeInLayout = size();
+    m_endTop = lblEnd->y();
 
     // Connected after the initial texts, which must not count as changes.
     connect(txtfilename, &QLineEdit::textChanged, this,
@@ -284,6 +286,36 @@ void TfrmSaveOptions::createControls()
     // Selected, so that the first key typed replaces the suggested name.
     txtfilename->setFocus();
     txtfilename->selectAll();
+}
+
+void TfrmSaveOptions::holdTexts()
+{
+    // The layout's rows were measured in a shorter face than Windows may give (its bitmap face,
+    // a larger scale): each field takes the height its text needs, below its frame's caption,
+    // each frame grows to hold its field, and what lies below moves down with it.
+    int shift = 0;
+    for (const auto &[group, field] :
+         {std::pair{GroupBox1, txtfilename}, std::pair{GroupBox2, txtprojectname},
+          std::pair{GroupBox3, txtcomment}}) {
+        QRect frame = group->geometry().translated(0, shift);
+        const int margin = frame.height() - field->geometry().bottom() - 1;
+        QRect edit = field->geometry();
+        edit.moveTop(qMax(edit.top(), group->fontMetrics().height() + 1));
+        edit.setHeight(qMax(edit.height(), field->sizeHint().height()));
+        field->setGeometry(edit);
+        const int height = qMax(frame.height(), edit.bottom() + 1 + margin);
+        shift += height - frame.height();
+        frame.setHeight(height);
+        group->setGeometry(frame);
+    }
+    // The browse button stands beside the name, a pixel shorter, as the layout has it.
+    Button1->setGeometry(Button1->x(), txtfilename->y() - 1, Button1->width(),
+                         txtfilename->height() - 1);
+    for (QWidget *below : std::initializer_list<QWidget *>{lblStart, lblEnd, BitBtn1})
+        below->move(below->x(), below->y() + shift);
+    const QRect save = BitBtn1->geometry();
+    BitBtn1->resize(save.width(), qMax(save.height(), BitBtn1->sizeHint().height()));
+    setFixedSize(width(), height() + shift + BitBtn1->height() - save.height());
 }
 
 void TfrmSaveOptions::createOpenDialog()
@@ -318,22 +350,27 @@ void TfrmSaveOptions::placeStamps()
     // Longer ones (Windows writes four-digit years) would run under it: then Save goes below
     // them, the dialog grows to hold it, and the stamps have the width of the group frames
     // above them.
+    // A face taller than the layout's puts the second stamp below the first, and the dialog
+    // grows to hold it with the layout's margin.
     const QFontMetrics metrics = lblStart->fontMetrics();
     const int beside = m_saveInLayout.left() - lblStart->x() - 1;
     const bool fit = metrics.horizontalAdvance(shownLeftToRight(m_startLine)) <= beside &&
                      metrics.horizontalAdvance(shownLeftToRight(m_endLine)) <= beside;
-    if (fit) {
-        BitBtn1->setGeometry(m_saveInLayout);
-        setFixedSize(m_sizeInLayout);
-        showStamp(lblStart, m_startLine, beside);
-        showStamp(lblEnd, m_endLine, beside);
-        return;
-    }
-    const int across = GroupBox1->geometry().right() - lblStart->x();
-    showStamp(lblStart, m_startLine, across);
-    showStamp(lblEnd, m_endLine, across);
     // The layout's margin below Save, above it too.
     const int margin = m_sizeInLayout.height() - m_saveInLayout.bottom() - 1;
+    const auto stamps = [&](int room) {
+        showStamp(lblStart, m_startLine, room);
+        showStamp(lblEnd, m_endLine, room);
+        lblEnd->move(lblEnd->x(), qMax(m_endTop, lblStart->geometry().bottom() + 1));
+    };
+    if (fit) {
+        BitBtn1->setGeometry(m_saveInLayout);
+        stamps(beside);
+        setFixedSize(m_sizeInLayout.width(),
+                     qMax(m_sizeInLayout.height(), lblEnd->geometry().bottom() + 1 + margin));
+        return;
+    }
+    stamps(GroupBox1->geometry().right() - lblStart->x());
     BitBtn1->move(m_saveInLayout.left(), lblEnd->geometry().bottom() + 1 + margin);
     setFixedSize(m_sizeInLayout.width(), BitBtn1->geometry().bottom() + 1 + margin);
 }

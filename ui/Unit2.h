@@ -56,6 +56,7 @@ private:
     void createControls();
     void createOpenDialog();
 
+    void holdTexts();
     void placeStamps();
     void showStamp(QLabel *label, const QString &line, int room);
     /// Writes the log, letting events in while the writer waits for a slow reader; after two
@@ -74,6 +75,7 @@ private:
     // Where the layout puts Save, and the size it gives the dialog.
     QRect m_saveInLayout;
     QSize m_sizeInLayout;
+    int m_endTop = 0;
 };
 
 namespace Unit2 {
