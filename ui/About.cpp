@@ -163,7 +163,7 @@ void TAboutBox::holdTexts()
     // The layout's texts were measured in a narrower face than Windows may give (its bitmap
     // face, a larger scale): the box grows to the right and down to hold each text whole, the
     // figure keeping its place at the right edge and the rows their gaps. The system line is
-    // cut only past twice the layout's width, for a distribution with a name of any length.
+    // cut only past one and a half times the layout's width, for a distribution's long name.
     const QSize layout(282, 206);
     constexpr int FigureGap = 8;
     const auto bounds = [this](const GraphicControl *control) {
@@ -180,7 +180,7 @@ void TAboutBox::holdTexts()
     grow = qMax(grow, bounds(Label3).left() + Label3->bounds().width() + FigureGap +
                           PhysMem->bounds().width() - 1 - figureRight);
     const int osWidth = QFontMetrics(OS->font()).horizontalAdvance(OS->text());
-    grow = qMax(grow, qMin(bounds(OS).left() + osWidth - 1 - ruleRight, layout.width()));
+    grow = qMax(grow, qMin(bounds(OS).left() + osWidth - 1 - ruleRight, layout.width() / 2));
 
     int shift = 0;
     int below = 0; // the bottom of the row above, past its last pixel
@@ -204,7 +204,7 @@ void TAboutBox::holdTexts()
     OS->setMaximumWidth(Bevel1->bounds().right() + 1 - OS->bounds().left());
 
     QRect ok = m_okInLayout.translated(grow, qMax(shift, below - m_okInLayout.top()));
-    ok.setHeight(qMax(ok.height(), OKButton->sizeHint().height()));
+    ok.setHeight(qMax(ok.height(), OKButton->fontMetrics().height() + 12));
     ok.setLeft(qMin(ok.left(), ok.right() + 1 - OKButton->sizeHint().width()));
     OKButton->setGeometry(ok);
     setFixedSize(layout.width() + grow, layout.height() + ok.bottom() - m_okInLayout.bottom());

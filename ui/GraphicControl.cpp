@@ -4,6 +4,8 @@
 #include "Fonts.h"
 #include "NamedColours.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -42,10 +44,27 @@ void Bevel::paint(QPainter &painter) const
     painter.fillRect(QRect(area.left(), area.top() + 1, area.width(), 1), m_highlight);
 }
 
+namespace {
+
+/// Whether bold asked of the face came out as its regular letters: a bitmap face that the
+/// system's font engine does not embolden (Wine's, at some sizes) draws as wide as its regular.
+bool boldNotDrawn(const QFont &font)
+{
+    if (!font.bold() || QFontDatabase::isSmoothlyScalable(QFontInfo(font).family()))
+        return false;
+    QFont regular = font;
+    regular.setBold(false);
+    const QString sample = QStringLiteral("Stopwatch");
+    return QFontMetrics(font).horizontalAdvance(sample) ==
+           QFontMetrics(regular).horizontalAdvance(sample);
+}
+
+} // namespace
+
 TextLabel::TextLabel(QString name, const QRect &bounds, QString text, const QFont &font,
                      const QColor &color, Qt::Alignment alignment)
     : GraphicControl(std::move(name), bounds), m_text(std::move(text)), m_font(font),
-      m_color(color), m_alignment(alignment)
+      m_color(color), m_alignment(alignment), m_overstruck(boldNotDrawn(font))
 {
     autoSize();
 }
@@ -84,7 +103,8 @@ QString TextLabel::shownText() const
 void TextLabel::autoSize()
 {
     const QFontMetrics metrics(m_font);
-    const QSize size(metrics.horizontalAdvance(shownText()), metrics.height());
+    const QSize size(metrics.horizontalAdvance(shownText()) + (m_overstruck ? 1 : 0),
+                     metrics.height());
     QRect sized(bounds().topLeft(), size);
     if (m_alignment & Qt::AlignRight)
         sized.moveRight(bounds().right());
@@ -96,6 +116,11 @@ void TextLabel::paint(QPainter &painter) const
     painter.save();
     painter.setFont(m_font);
     painter.setPen(m_color);
-    painter.drawText(bounds(), int(m_alignment | Qt::AlignTop) | Qt::TextSingleLine, shownText());
+    const int flags = int(m_alignment | Qt::AlignTop) | Qt::TextSingleLine;
+    // Bold as Windows draws a bitmap face bold: the letters once more, a pixel to the right.
+    const int overstrike = m_overstruck ? 1 : 0;
+    painter.drawText(bounds().adjusted(0, 0, -overstrike, 0), flags, shownText());
+    if (m_overstruck)
+        painter.drawText(bounds().adjusted(1, 0, 0, 0), flags, shownText());
     painter.restore();
 }

@@ -127,4 +127,5 @@ private:
     QColor m_color;
     Qt::Alignment m_alignment;
     int m_maximumWidth = 0;
+    bool m_overstruck; // bold that the face does not draw, drawn twice
 };

@@ -196,8 +196,10 @@ void TForm1::createControls()
     CheckBox1 = new QCheckBox(QStringLiteral("Minimize on Start"), m_surface);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setFont(textFont());
-    // At least the layout's size, and as large as its caption needs in the face it has.
-    const QSize box = QSize(114, 17).expandedTo(CheckBox1->sizeHint());
+    // At least the layout's size, and as wide as its caption needs in the face it has; the
+    // layout's height holds a 13-pixel line, and as much around a taller one.
+    const QSize box(qMax(114, CheckBox1->sizeHint().width()),
+                    qMax(17, CheckBox1->fontMetrics().height() + 4));
     CheckBox1->setGeometry(QRect(QPoint(7, 142), box));
     m_surface->setFixedHeight(qMax(m_surface->height(), CheckBox1->geometry().bottom() + 1 + 5));
     QPalette silver = CheckBox1->palette();

@@ -274,6 +274,7 @@ void TfrmSaveOptions::createControls()
     m_saveInLayout = BitBtn1->geometry();
     m_sizeInLayout = size();
     m_endTop = lblEnd->y();
+    m_frameRight = GroupBox1->geometry().right();
 
     // Connected after the initial texts, which must not count as changes.
     connect(txtfilename, &QLineEdit::textChanged, this,
@@ -301,7 +302,8 @@ void TfrmSaveOptions::holdTexts()
         const int margin = frame.height() - field->geometry().bottom() - 1;
         QRect edit = field->geometry();
         edit.moveTop(qMax(edit.top(), group->fontMetrics().height() + 1));
-        edit.setHeight(qMax(edit.height(), field->sizeHint().height()));
+        // The layout's 21 pixels hold a 13-pixel line, and as much around a taller one.
+        edit.setHeight(qMax(edit.height(), field->fontMetrics().height() + 8));
         field->setGeometry(edit);
         const int height = qMax(frame.height(), edit.bottom() + 1 + margin);
         shift += height - frame.height();
@@ -314,7 +316,7 @@ void TfrmSaveOptions::holdTexts()
     for (QWidget *below : std::initializer_list<QWidget *>{lblStart, lblEnd, BitBtn1})
         below->move(below->x(), below->y() + shift);
     const QRect save = BitBtn1->geometry();
-    BitBtn1->resize(save.width(), qMax(save.height(), BitBtn1->sizeHint().height()));
+    BitBtn1->resize(save.width(), qMax(save.height(), BitBtn1->fontMetrics().height() + 12));
     setFixedSize(width(), height() + shift + BitBtn1->height() - save.height());
 }
 
@@ -350,8 +352,8 @@ void TfrmSaveOptions::placeStamps()
     // Longer ones (Windows writes four-digit years) would run under it: then Save goes below
     // them, the dialog grows to hold it, and the stamps have the width of the group frames
     // above them.
-    // A face taller than the layout's puts the second stamp below the first, and the dialog
-    // grows to hold it with the layout's margin.
+    // A face taller than the layout's puts the second stamp lower, and the dialog grows by as
+    // much.
     const QFontMetrics metrics = lblStart->fontMetrics();
     const int beside = m_saveInLayout.left() - lblStart->x() - 1;
     const bool fit = metrics.horizontalAdvance(shownLeftToRight(m_startLine)) <= beside &&
@@ -361,18 +363,35 @@ void TfrmSaveOptions::placeStamps()
     const auto stamps = [&](int room) {
         showStamp(lblStart, m_startLine, room);
         showStamp(lblEnd, m_endLine, room);
-        lblEnd->move(lblEnd->x(), qMax(m_endTop, lblStart->geometry().bottom() + 1));
+        // Below the first stamp's letters; its descenders may reach into the second's leading.
+        lblEnd->move(lblEnd->x(), qMax(m_endTop, lblStart->y() + metrics.ascent() + 1));
     };
     if (fit) {
+        widen(0);
         BitBtn1->setGeometry(m_saveInLayout);
         stamps(beside);
-        setFixedSize(m_sizeInLayout.width(),
-                     qMax(m_sizeInLayout.height(), lblEnd->geometry().bottom() + 1 + margin));
+        setFixedSize(m_sizeInLayout.width(), m_sizeInLayout.height() + lblEnd->y() - m_endTop);
         return;
     }
+    // A face wider than the layout's widens the dialog to hold the stamps whole, up to twice
+    // its width; past that the stamps end in an ellipsis.
+    const int across = m_frameRight - lblStart->x();
+    const int widest = qMax(metrics.horizontalAdvance(shownLeftToRight(m_startLine)),
+                            metrics.horizontalAdvance(shownLeftToRight(m_endLine)));
+    widen(qBound(0, widest - across, m_sizeInLayout.width()));
     stamps(GroupBox1->geometry().right() - lblStart->x());
-    BitBtn1->move(m_saveInLayout.left(), lblEnd->geometry().bottom() + 1 + margin);
-    setFixedSize(m_sizeInLayout.width(), BitBtn1->geometry().bottom() + 1 + margin);
+    BitBtn1->move(m_saveInLayout.left() + m_widened, lblEnd->geometry().bottom() + 1 + margin);
+    setFixedSize(m_sizeInLayout.width() + m_widened, BitBtn1->geometry().bottom() + 1 + margin);
+}
+
+void TfrmSaveOptions::widen(int pixels)
+{
+    const int by = pixels - m_widened;
+    m_widened = pixels;
+    for (QWidget *wider : std::initializer_list<QWidget *>{GroupBox1, GroupBox2, GroupBox3,
+                                                           txtfilename, txtprojectname, txtcomment})
+        wider->resize(wider->width() + by, wider->height());
+    Button1->move(Button1->x() + by, Button1->y());
 }
 
 void TfrmSaveOptions::showStamp(QLabel *label, const QString &line, int room)

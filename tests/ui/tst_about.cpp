@@ -365,7 +365,9 @@ private Q_SLOTS:
                          line.at(kept.size()) == QLatin1Char(' '),
                      qPrintable(kept));
         }
-        QVERIFY(box.OS->bounds().right() < 282);
+        // A long line widens the box, up to one and a half times the layout's width.
+        QVERIFY(box.OS->bounds().right() < box.width());
+        QVERIFY(box.width() <= 282 + 282 / 2);
 
         // What is painted: the rightmost lit pixel of the line's row, in the box's pixels.
         const QImage picture = box.surface()->grab().toImage();
@@ -378,7 +380,7 @@ private Q_SLOTS:
                     rightmost = qMax(rightmost, x);
         QVERIFY(rightmost > 0);
         const qreal end = (rightmost + 1) / scale;
-        QVERIFY2(end <= 282, qPrintable(QString::number(end)));
+        QVERIFY2(end <= box.width(), qPrintable(QString::number(end)));
         QVERIFY2(end <= box.Bevel1->bounds().right() + 1, qPrintable(QString::number(end)));
     }
 
