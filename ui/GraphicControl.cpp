@@ -7,6 +7,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 
 void GraphicControl::setBounds(const QRect &bounds)
@@ -46,17 +48,41 @@ void Bevel::paint(QPainter &painter) const
 
 namespace {
 
-/// Whether bold asked of the face came out as its regular letters: a bitmap face that the
-/// system's font engine does not embolden (Wine's, at some sizes) draws as wide as its regular.
+/// The pixels a sample of `font` lights, drawn as the screen draws it.
+int inkOf(const QFont &font)
+{
+    const QString sample = QStringLiteral("Stopwatch");
+    const QFontMetrics metrics(font);
+    const qreal scale = qApp->devicePixelRatio();
+    QImage image((QSizeF(metrics.horizontalAdvance(sample) + 4, metrics.height()) * scale).toSize(),
+                 QImage::Format_Grayscale8);
+    image.setDevicePixelRatio(scale);
+    image.fill(0);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QPointF(2, metrics.ascent()), sample);
+    painter.end();
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *row = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            lit += row[x] > 127 ? 1 : 0;
+    }
+    return lit;
+}
+
+/// Whether bold asked of the face comes out as its regular letters: a bitmap face that the
+/// system's font engine does not embolden (Wine's, at some sizes, where Windows does).
 bool boldNotDrawn(const QFont &font)
 {
     if (!font.bold() || QFontDatabase::isSmoothlyScalable(QFontInfo(font).family()))
         return false;
     QFont regular = font;
     regular.setBold(false);
-    const QString sample = QStringLiteral("Stopwatch");
-    return QFontMetrics(font).horizontalAdvance(sample) ==
-           QFontMetrics(regular).horizontalAdvance(sample);
+    // Emboldened strokes are a pixel wider: far more ink than the few pixels that a scaled
+    // face's wider spacing may light.
+    return inkOf(font) * 5 < inkOf(regular) * 6;
 }
 
 } // namespace
