@@ -201,7 +201,7 @@ void TForm1::createControls()
     const QSize box(qMax(114, CheckBox1->sizeHint().width()),
                     qMax(17, CheckBox1->fontMetrics().height() + 4));
     CheckBox1->setGeometry(QRect(QPoint(7, 142), box));
-    m_surface->setFixedHeight(qMax(m_surface->height(), CheckBox1->geometry().bottom() + 1 + 5));
+    m_surface->setFixedHeight(qMax(m_surface->height(), CheckBox1->geometry().bottom() + 1));
     QPalette silver = CheckBox1->palette();
     silver.setColor(QPalette::WindowText, Silver);
     CheckBox1->setPalette(silver);
