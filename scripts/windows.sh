@@ -19,6 +19,7 @@ packages=(
   wine64 xvfb openbox x11-utils xdotool imagemagick  # the tests under Wine on a private X server
   procps                              # ps, with which the tests' session tells its processes
   fonts-liberation2 fonts-crosextra-carlito  # the faces the windows use, and Wine's dialog font
+  fonts-wine                          # Wine's "MS Sans Serif", the bitmap face Windows gives
   nsis                                # the installer; CMake packs the zip
 )
 

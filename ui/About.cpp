@@ -107,7 +107,7 @@ void TAboutBox::createControls()
     m_surface->setPalette(black);
     m_surface->onMouseMove = [this] { FormMouseMove(); };
 
-    const QFont text = sansSerifFont(11);
+    const QFont text = textFont();
     // clang-format off
     const LabelRow labels[] = {
         // field              name       left top width height  font                 colour  alignment      text
@@ -137,8 +137,9 @@ void TAboutBox::createControls()
     for (TextLabel *label : {Notice, SKUName, Version, Label3, PhysMem, OS})
         label->setAccessible({QAccessible::StaticText, {}, {}, {}});
     Label1->setAccessible({QAccessible::Link, {}, {}, [this] { Label1Click(); }});
-    // Whatever a distribution calls itself, the system line ends where the rule above it does.
-    OS->setMaximumWidth(Bevel1->bounds().right() + 1 - OS->bounds().left());
+    for (GraphicControl *control : std::initializer_list<GraphicControl *>{
+             SKUName, Version, Notice, Label1, Bevel1, OS, Label3, PhysMem})
+        m_inLayout.push_back({control, control->bounds()});
     Label1->onClick = [this] { Label1Click(); };
     Label1->onMouseMove = [this] { Label1MouseMove(); };
 
@@ -153,6 +154,61 @@ void TAboutBox::createControls()
     OKButton->installEventFilter(this);
     connect(OKButton, &QPushButton::clicked, this, &TAboutBox::accept);
     OKButton->setFocus();
+    m_okInLayout = OKButton->geometry();
+    holdTexts();
+}
+
+void TAboutBox::holdTexts()
+{
+    // The layout's texts were measured in a narrower face than Windows may give (its bitmap
+    // face, a larger scale): the box grows to the right and down to hold each text whole, the
+    // figure keeping its place at the right edge and the rows their gaps. The system line is
+    // cut only past one and a half times the layout's width, for a distribution's long name.
+    const QSize layout(282, 206);
+    constexpr int FigureGap = 8;
+    const auto bounds = [this](const GraphicControl *control) {
+        for (const Placed &placed : m_inLayout)
+            if (placed.control == control)
+                return placed.bounds;
+        return QRect();
+    };
+    const int ruleRight = bounds(Bevel1).right();
+    const int figureRight = bounds(PhysMem).right();
+    int grow = 0;
+    for (const TextLabel *label : {SKUName, Version, Notice, Label1})
+        grow = qMax(grow, label->bounds().left() + label->bounds().width() - 1 - ruleRight);
+    grow = qMax(grow, bounds(Label3).left() + Label3->bounds().width() + FigureGap +
+                          PhysMem->bounds().width() - 1 - figureRight);
+    const int osWidth = QFontMetrics(OS->font()).horizontalAdvance(OS->text());
+    grow = qMax(grow, qMin(bounds(OS).left() + osWidth - 1 - ruleRight, layout.width() / 2));
+
+    int shift = 0;
+    int below = 0; // the bottom of the row above, past its last pixel
+    int rowTop = -1;
+    for (const Placed &placed : m_inLayout) {
+        QRect at = placed.bounds;
+        if (at.top() != rowTop) {
+            rowTop = at.top();
+            shift = qMax(shift, below - rowTop);
+        }
+        at.translate(0, shift);
+        if (placed.control == Bevel1)
+            at.setWidth(at.width() + grow);
+        else
+            at.setSize(placed.control->bounds().size());
+        if (placed.control == PhysMem)
+            at.moveRight(figureRight + grow);
+        placed.control->setBounds(at);
+        below = qMax(below, at.bottom() + 1);
+    }
+    OS->setMaximumWidth(Bevel1->bounds().right() + 1 - OS->bounds().left());
+
+    QRect ok = m_okInLayout.translated(grow, qMax(shift, below - m_okInLayout.top()));
+    ok.setHeight(qMax(ok.height(), OKButton->fontMetrics().height() + 12));
+    ok.setLeft(qMin(ok.left(), ok.right() + 1 - OKButton->sizeHint().width()));
+    OKButton->setGeometry(ok);
+    setFixedSize(layout.width() + grow, layout.height() + ok.bottom() - m_okInLayout.bottom());
+    m_surface->setGeometry(rect());
 }
 
 // --- Handlers ---------------------------------------------------------------------------------
@@ -165,11 +221,13 @@ void TAboutBox::FormCreate()
 void TAboutBox::ShowMemory()
 {
     OS->setText(ShowOSVersion(m_services.osVersion()));
+    holdTexts();
     // The line may be shown shortened; a screen reader gets it whole.
     GraphicControl::Accessible described = OS->accessible();
     described.description = OS->text();
     OS->setAccessible(described);
     PhysMem->setText(memoryText(m_services.physicalMemory(), m_services.thousandsSeparator));
+    holdTexts();
 }
 
 void TAboutBox::Label1Click()

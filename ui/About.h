@@ -5,8 +5,10 @@
 #include <QDialog>
 
 #include <functional>
+#include <vector>
 
 class Bevel;
+class GraphicControl;
 class ControlSurface;
 class TextLabel;
 class QPushButton;
@@ -78,9 +80,18 @@ protected:
 private:
     void createControls();
     bool dialogKey(const QKeyEvent &event);
+    /// Grows the box, and moves the rows, to hold every text as measured in the face it has.
+    void holdTexts();
 
     AboutServices m_services;
     ControlSurface *m_surface = nullptr;
+    struct Placed
+    {
+        GraphicControl *control;
+        QRect bounds; // as the layout has it, the rows in order from the top
+    };
+    std::vector<Placed> m_inLayout;
+    QRect m_okInLayout;
 };
 
 /// Shows a new About box modally and destroys it when it closes.

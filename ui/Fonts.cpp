@@ -8,6 +8,16 @@ namespace {
 const QStringList SansSerif{QStringLiteral("MS Sans Serif"), QStringLiteral("Carlito")};
 const QStringList Monospace{QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")};
 
+// The windows' texts: on Windows the 8 points that its own dialogs give "MS Sans Serif", the
+// bitmap face of that size; elsewhere the 11 pixels of the stand-in that the layouts were
+// measured in.
+#ifdef Q_OS_WIN
+constexpr int TextPoints = 8;
+#else
+constexpr int TextPoints = 0;
+#endif
+constexpr int TextPixels = 11;
+
 // Asked once: each font made from a list starts with its first face.
 const QStringList &installedSansSerif()
 {
@@ -70,6 +80,11 @@ QString elidedAtWord(const QFontMetrics &metrics, const QString &text, int width
     while (kept > 0 && text.at(kept - 1).isSpace())
         --kept;
     return text.left(kept) + QChar(0x2026);
+}
+
+QFont textFont()
+{
+    return TextPoints == 0 ? sansSerifFont(TextPixels) : sansSerifPointFont(TextPoints);
 }
 
 QFont sansSerifPointFont(int points)

@@ -11,6 +11,10 @@
 /// these, the ones that are installed.
 QFont sansSerifFont(int pixels, bool bold = false);
 QFont monospaceFont(int pixels, bool bold = false);
+/// The sans-serif face at the size of the windows' texts: 8 points on Windows, as its dialogs
+/// have it, so that it follows the screen's dots per inch and takes the bitmap face's own size;
+/// 11 pixels elsewhere.
+QFont textFont();
 /// The sans-serif face at a size in points, as dialogs' own fonts are given.
 QFont sansSerifPointFont(int points);
 

@@ -4,7 +4,11 @@
 #include "Fonts.h"
 #include "NamedColours.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 
 void GraphicControl::setBounds(const QRect &bounds)
@@ -42,10 +46,51 @@ void Bevel::paint(QPainter &painter) const
     painter.fillRect(QRect(area.left(), area.top() + 1, area.width(), 1), m_highlight);
 }
 
+namespace {
+
+/// The pixels a sample of `font` lights, drawn as the screen draws it.
+int inkOf(const QFont &font)
+{
+    const QString sample = QStringLiteral("Stopwatch");
+    const QFontMetrics metrics(font);
+    const qreal scale = qApp->devicePixelRatio();
+    QImage image((QSizeF(metrics.horizontalAdvance(sample) + 4, metrics.height()) * scale).toSize(),
+                 QImage::Format_Grayscale8);
+    image.setDevicePixelRatio(scale);
+    image.fill(0);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QPointF(2, metrics.ascent()), sample);
+    painter.end();
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *row = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            lit += row[x] > 127 ? 1 : 0;
+    }
+    return lit;
+}
+
+/// Whether bold asked of the face comes out as its regular letters: a bitmap face that the
+/// system's font engine does not embolden (Wine's, at some sizes, where Windows does).
+bool boldNotDrawn(const QFont &font)
+{
+    if (!font.bold() || QFontDatabase::isSmoothlyScalable(QFontInfo(font).family()))
+        return false;
+    QFont regular = font;
+    regular.setBold(false);
+    // Emboldened strokes are a pixel wider: far more ink than the few pixels that a scaled
+    // face's wider spacing may light.
+    return inkOf(font) * 5 < inkOf(regular) * 6;
+}
+
+} // namespace
+
 TextLabel::TextLabel(QString name, const QRect &bounds, QString text, const QFont &font,
                      const QColor &color, Qt::Alignment alignment)
     : GraphicControl(std::move(name), bounds), m_text(std::move(text)), m_font(font),
-      m_color(color), m_alignment(alignment)
+      m_color(color), m_alignment(alignment), m_overstruck(boldNotDrawn(font))
 {
     autoSize();
 }
@@ -84,7 +129,8 @@ QString TextLabel::shownText() const
 void TextLabel::autoSize()
 {
     const QFontMetrics metrics(m_font);
-    const QSize size(metrics.horizontalAdvance(shownText()), metrics.height());
+    const QSize size(metrics.horizontalAdvance(shownText()) + (m_overstruck ? 1 : 0),
+                     metrics.height());
     QRect sized(bounds().topLeft(), size);
     if (m_alignment & Qt::AlignRight)
         sized.moveRight(bounds().right());
@@ -96,6 +142,11 @@ void TextLabel::paint(QPainter &painter) const
     painter.save();
     painter.setFont(m_font);
     painter.setPen(m_color);
-    painter.drawText(bounds(), int(m_alignment | Qt::AlignTop) | Qt::TextSingleLine, shownText());
+    const int flags = int(m_alignment | Qt::AlignTop) | Qt::TextSingleLine;
+    // Bold as Windows draws a bitmap face bold: the letters once more, a pixel to the right.
+    const int overstrike = m_overstruck ? 1 : 0;
+    painter.drawText(bounds().adjusted(0, 0, -overstrike, 0), flags, shownText());
+    if (m_overstruck)
+        painter.drawText(bounds().adjusted(1, 0, 0, 0), flags, shownText());
     painter.restore();
 }

@@ -50,10 +50,11 @@ public:
     void setAccessible(Accessible accessible) { m_accessible = std::move(accessible); }
     /// The text a screen reader reads as the control's value; labels give their text.
     virtual QString accessibleValue() const { return {}; }
+    /// Moves or resizes the control, for a layout that holds a face of other measures; repaints
+    /// what changed, old and new rectangles both.
+    void setBounds(const QRect &bounds);
 
 protected:
-    /// Repaints what changed, old and new rectangles both.
-    void setBounds(const QRect &bounds);
     void invalidate() const;
 
 private:
@@ -126,4 +127,5 @@ private:
     QColor m_color;
     Qt::Alignment m_alignment;
     int m_maximumWidth = 0;
+    bool m_overstruck; // bold that the face does not draw, drawn twice
 };

@@ -97,7 +97,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     icon.addFile(QStringLiteral(":/icons/stopwatch-48.png"), QSize(48, 48));
     icon.addFile(QStringLiteral(":/icons/stopwatch-64.png"), QSize(64, 64));
     setWindowIcon(icon);
-    setFont(sansSerifFont(11));
+    setFont(textFont());
 
     createControls();
     createMenu();
@@ -172,6 +172,13 @@ void TForm1::createControls()
             White, row.alignment));
         bind(*label, row.hint, row.mouseUp, row.mouseMove);
         this->*row.field = label;
+        // A face wider than the layout's keeps the word centred where the layout has it, on
+        // its ellipse.
+        if (row.alignment == Qt::AlignLeft && label->bounds().width() > row.bounds.width()) {
+            QRect centred = label->bounds();
+            centred.moveLeft(row.bounds.left() - (centred.width() - row.bounds.width()) / 2);
+            label->setBounds(centred);
+        }
     }
 
     // The round controls are painted, so screen readers learn of them from us. Each ellipse
@@ -188,8 +195,13 @@ void TForm1::createControls()
 
     CheckBox1 = new QCheckBox(QStringLiteral("Minimize on Start"), m_surface);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setGeometry(7, 142, 114, 17);
-    CheckBox1->setFont(sansSerifFont(11));
+    CheckBox1->setFont(textFont());
+    // At least the layout's size, and as wide as its caption needs in the face it has; the
+    // layout's height holds a 13-pixel line, and as much around a taller one.
+    const QSize box(qMax(114, CheckBox1->sizeHint().width()),
+                    qMax(17, CheckBox1->fontMetrics().height() + 4));
+    CheckBox1->setGeometry(QRect(QPoint(7, 142), box));
+    m_surface->setFixedHeight(qMax(m_surface->height(), CheckBox1->geometry().bottom() + 1));
     QPalette silver = CheckBox1->palette();
     silver.setColor(QPalette::WindowText, Silver);
     CheckBox1->setPalette(silver);

@@ -122,7 +122,7 @@ public:
         setObjectName(QStringLiteral("saveProgress"));
         setWindowTitle(QStringLiteral("Save Options"));
         setWindowModality(Qt::ApplicationModal);
-        setFont(sansSerifFont(11));
+        setFont(textFont());
 
         // The dialog's own width: a long name is cut in its middle, where its folders are, and
         // shown on one line.
@@ -224,7 +224,7 @@ TfrmSaveOptions::TfrmSaveOptions(Stopwatch &stopwatch, QWidget *parent)
     setWindowTitle(QStringLiteral("Save Options"));
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(302, 183);
-    setFont(sansSerifFont(11));
+    setFont(textFont());
 
     createControls();
     // A window that is gone can be neither seen nor answered: its modal show ends with it.
@@ -271,8 +271,11 @@ void TfrmSaveOptions::createControls()
     BitBtn1->setDefault(true);
     // The default name is only a suggestion: saving takes a change to it first.
     BitBtn1->setEnabled(false);
+    holdTexts();
     m_saveInLayout = BitBtn1->geometry();
     m_sizeInLayout = size();
+    m_endTop = lblEnd->y();
+    m_frameRight = GroupBox1->geometry().right();
 
     // Connected after the initial texts, which must not count as changes.
     connect(txtfilename, &QLineEdit::textChanged, this,
@@ -285,6 +288,37 @@ void TfrmSaveOptions::createControls()
     // Selected, so that the first key typed replaces the suggested name.
     txtfilename->setFocus();
     txtfilename->selectAll();
+}
+
+void TfrmSaveOptions::holdTexts()
+{
+    // The layout's rows were measured in a shorter face than Windows may give (its bitmap face,
+    // a larger scale): each field takes the height its text needs, below its frame's caption,
+    // each frame grows to hold its field, and what lies below moves down with it.
+    int shift = 0;
+    for (const auto &[group, field] :
+         {std::pair{GroupBox1, txtfilename}, std::pair{GroupBox2, txtprojectname},
+          std::pair{GroupBox3, txtcomment}}) {
+        QRect frame = group->geometry().translated(0, shift);
+        const int margin = frame.height() - field->geometry().bottom() - 1;
+        QRect edit = field->geometry();
+        edit.moveTop(qMax(edit.top(), group->fontMetrics().height() + 1));
+        // The layout's 21 pixels hold a 13-pixel line, and as much around a taller one.
+        edit.setHeight(qMax(edit.height(), field->fontMetrics().height() + 8));
+        field->setGeometry(edit);
+        const int height = qMax(frame.height(), edit.bottom() + 1 + margin);
+        shift += height - frame.height();
+        frame.setHeight(height);
+        group->setGeometry(frame);
+    }
+    // The browse button stands beside the name, a pixel shorter, as the layout has it.
+    Button1->setGeometry(Button1->x(), txtfilename->y() - 1, Button1->width(),
+                         txtfilename->height() - 1);
+    for (QWidget *below : std::initializer_list<QWidget *>{lblStart, lblEnd, BitBtn1})
+        below->move(below->x(), below->y() + shift);
+    const QRect save = BitBtn1->geometry();
+    BitBtn1->resize(save.width(), qMax(save.height(), BitBtn1->fontMetrics().height() + 12));
+    setFixedSize(width(), height() + shift + BitBtn1->height() - save.height());
 }
 
 void TfrmSaveOptions::createOpenDialog()
@@ -319,24 +353,46 @@ void TfrmSaveOptions::placeStamps()
     // Longer ones (Windows writes four-digit years) would run under it: then Save goes below
     // them, the dialog grows to hold it, and the stamps have the width of the group frames
     // above them.
+    // A face taller than the layout's puts the second stamp lower, and the dialog grows by as
+    // much.
     const QFontMetrics metrics = lblStart->fontMetrics();
     const int beside = m_saveInLayout.left() - lblStart->x() - 1;
     const bool fit = metrics.horizontalAdvance(shownLeftToRight(m_startLine)) <= beside &&
                      metrics.horizontalAdvance(shownLeftToRight(m_endLine)) <= beside;
-    if (fit) {
-        BitBtn1->setGeometry(m_saveInLayout);
-        setFixedSize(m_sizeInLayout);
-        showStamp(lblStart, m_startLine, beside);
-        showStamp(lblEnd, m_endLine, beside);
-        return;
-    }
-    const int across = GroupBox1->geometry().right() - lblStart->x();
-    showStamp(lblStart, m_startLine, across);
-    showStamp(lblEnd, m_endLine, across);
     // The layout's margin below Save, above it too.
     const int margin = m_sizeInLayout.height() - m_saveInLayout.bottom() - 1;
-    BitBtn1->move(m_saveInLayout.left(), lblEnd->geometry().bottom() + 1 + margin);
-    setFixedSize(m_sizeInLayout.width(), BitBtn1->geometry().bottom() + 1 + margin);
+    const auto stamps = [&](int room) {
+        showStamp(lblStart, m_startLine, room);
+        showStamp(lblEnd, m_endLine, room);
+        // Below the first stamp's letters; its descenders may reach into the second's leading.
+        lblEnd->move(lblEnd->x(), qMax(m_endTop, lblStart->y() + metrics.ascent() + 1));
+    };
+    if (fit) {
+        widen(0);
+        BitBtn1->setGeometry(m_saveInLayout);
+        stamps(beside);
+        setFixedSize(m_sizeInLayout.width(), m_sizeInLayout.height() + lblEnd->y() - m_endTop);
+        return;
+    }
+    // A face wider than the layout's widens the dialog to hold the stamps whole, up to twice
+    // its width; past that the stamps end in an ellipsis.
+    const int across = m_frameRight - lblStart->x();
+    const int widest = qMax(metrics.horizontalAdvance(shownLeftToRight(m_startLine)),
+                            metrics.horizontalAdvance(shownLeftToRight(m_endLine)));
+    widen(qBound(0, widest - across, m_sizeInLayout.width()));
+    stamps(GroupBox1->geometry().right() - lblStart->x());
+    BitBtn1->move(m_saveInLayout.left() + m_widened, lblEnd->geometry().bottom() + 1 + margin);
+    setFixedSize(m_sizeInLayout.width() + m_widened, BitBtn1->geometry().bottom() + 1 + margin);
+}
+
+void TfrmSaveOptions::widen(int pixels)
+{
+    const int by = pixels - m_widened;
+    m_widened = pixels;
+    for (QWidget *wider : std::initializer_list<QWidget *>{GroupBox1, GroupBox2, GroupBox3,
+                                                           txtfilename, txtprojectname, txtcomment})
+        wider->resize(wider->width() + by, wider->height());
+    Button1->move(Button1->x() + by, Button1->y());
 }
 
 void TfrmSaveOptions::showStamp(QLabel *label, const QString &line, int room)

@@ -56,7 +56,10 @@ private:
     void createControls();
     void createOpenDialog();
 
+    void holdTexts();
     void placeStamps();
+    /// Widens the group frames, the fields with them, by `pixels` over the layout's width.
+    void widen(int pixels);
     void showStamp(QLabel *label, const QString &line, int room);
     /// Writes the log, letting events in while the writer waits for a slow reader; after two
     /// seconds a progress window shows over the dialog. Throws what the writer threw.
@@ -74,6 +77,9 @@ private:
     // Where the layout puts Save, and the size it gives the dialog.
     QRect m_saveInLayout;
     QSize m_sizeInLayout;
+    int m_endTop = 0;
+    int m_frameRight = 0;
+    int m_widened = 0;
 };
 
 namespace Unit2 {

@@ -365,7 +365,9 @@ private Q_SLOTS:
                          line.at(kept.size()) == QLatin1Char(' '),
                      qPrintable(kept));
         }
-        QVERIFY(box.OS->bounds().right() < 282);
+        // A long line widens the box, up to one and a half times the layout's width.
+        QVERIFY(box.OS->bounds().right() < box.width());
+        QVERIFY(box.width() <= 282 + 282 / 2);
 
         // What is painted: the rightmost lit pixel of the line's row, in the box's pixels.
         const QImage picture = box.surface()->grab().toImage();
@@ -378,7 +380,7 @@ private Q_SLOTS:
                     rightmost = qMax(rightmost, x);
         QVERIFY(rightmost > 0);
         const qreal end = (rightmost + 1) / scale;
-        QVERIFY2(end <= 282, qPrintable(QString::number(end)));
+        QVERIFY2(end <= box.width(), qPrintable(QString::number(end)));
         QVERIFY2(end <= box.Bevel1->bounds().right() + 1, qPrintable(QString::number(end)));
     }
 
@@ -465,7 +467,9 @@ private Q_SLOTS:
         fake.memory = bytes;
         const TAboutBox box(fake.services());
         QCOMPARE(box.PhysMem->text(), memory);
-        QCOMPARE(rightEdge(box.PhysMem), 261);
+        // At the right edge, where the layout has it; a box grown for a wider face keeps it
+        // as far from the box's edge.
+        QCOMPARE(rightEdge(box.PhysMem), box.width() - 21);
         QCOMPARE(box.OS->text(), QStringLiteral("Linux 6.1 (Build 0: Debian GNU/Linux 12)"));
         QCOMPARE(box.OS->bounds().left(), 18);
     }
@@ -481,9 +485,10 @@ private Q_SLOTS:
         QCOMPARE(fake.memoryReads, 2);
         QCOMPARE(second.PhysMem->text(), QStringLiteral("25,165,824 KB"));
         QCOMPARE(second.OS->text(), first.OS->text());
-        // Wider text, same right edge.
-        QVERIFY(second.PhysMem->bounds().left() < first.PhysMem->bounds().left());
-        QCOMPARE(rightEdge(second.PhysMem), rightEdge(first.PhysMem));
+        // Wider text, the same distance from the box's right edge.
+        QVERIFY(second.PhysMem->bounds().width() > first.PhysMem->bounds().width());
+        QCOMPARE(second.width() - rightEdge(second.PhysMem),
+                 first.width() - rightEdge(first.PhysMem));
     }
 
     void window()
@@ -494,7 +499,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&box));
 
         QCOMPARE(box.windowTitle(), QStringLiteral("About Tolvanic Stopwatch"));
-        QCOMPARE(box.size(), QSize(282, 206));
+        // The layout's size where its texts fit, as in the stand-in face; larger to hold a wider
+        // face whole.
+        if (onWindows())
+            QVERIFY(box.width() >= 282 && box.height() >= 206);
+        else
+            QCOMPARE(box.size(), QSize(282, 206));
         QCOMPARE(box.minimumSize(), box.maximumSize());
         QCOMPARE(box.surface()->geometry(), box.rect());
         const Qt::WindowFlags flags = box.windowFlags();
@@ -502,7 +512,8 @@ private Q_SLOTS:
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                            Qt::WindowContextHelpButtonHint)));
         // The face the text is drawn in: the layout's face, where installed, or its stand-in.
-        QCOMPARE(QFontInfo(box.OKButton->font()).family(), QStringLiteral("Carlito"));
+        QCOMPARE(QFontInfo(box.OKButton->font()).family(),
+                 onWindows() ? QStringLiteral("MS Sans Serif") : QStringLiteral("Carlito"));
         QCOMPARE(box.OKButton->font().pointSize(), 8);
         QVERIFY(box.OKButton->isDefault());
 
@@ -511,17 +522,22 @@ private Q_SLOTS:
         QTest::keyClick(box.windowHandle(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), box.OKButton);
 
-        // Black background; the rule is a shadow line over a highlight line, 251 wide.
+        // Black background; the rule is a shadow line over a highlight line, 251 wide in the
+        // layout, at 102 (lower where a taller face moves it), and as much wider as the box.
         const QImage picture = box.surface()->grab().toImage();
         const QRgb shadow = QGuiApplication::palette().color(QPalette::Dark).rgb();
         const QRgb highlight = QGuiApplication::palette().color(QPalette::Light).rgb();
+        const int top = box.Bevel1->bounds().top();
+        const int right = 268 + box.width() - 282;
+        if (!onWindows())
+            QCOMPARE(top, 102);
         QCOMPARE(picture.pixel(Background), Black.rgb());
-        QCOMPARE(picture.pixel(18, 102), shadow);
-        QCOMPARE(picture.pixel(268, 102), shadow);
-        QCOMPARE(picture.pixel(18, 103), highlight);
-        QCOMPARE(picture.pixel(268, 103), highlight);
+        QCOMPARE(picture.pixel(18, top), shadow);
+        QCOMPARE(picture.pixel(right, top), shadow);
+        QCOMPARE(picture.pixel(18, top + 1), highlight);
+        QCOMPARE(picture.pixel(right, top + 1), highlight);
         for (const QPoint &outside :
-             {QPoint(17, 102), QPoint(269, 102), QPoint(100, 101), QPoint(100, 104)})
+             {QPoint(17, top), QPoint(right + 1, top), QPoint(100, top - 1), QPoint(100, top + 2)})
             QCOMPARE(picture.pixel(outside), Black.rgb());
     }
 

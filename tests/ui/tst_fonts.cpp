@@ -12,6 +12,23 @@ const QString Missing = QStringLiteral("Tolvanic No Such Face");
 const QString Sans = QStringLiteral("Carlito");
 const QString Mono = QStringLiteral("Liberation Mono");
 
+bool onWindows()
+{
+    return QGuiApplication::platformName() == QLatin1String("windows");
+}
+
+// The faces the windows are drawn in: under Wine, its "MS Sans Serif" bitmap face and a
+// Courier New (tests/windows/session.sh), as Windows has them; elsewhere the stand-ins.
+QString windowSans()
+{
+    return onWindows() ? QStringLiteral("MS Sans Serif") : Sans;
+}
+
+QString windowMono()
+{
+    return onWindows() ? QStringLiteral("Courier New") : Mono;
+}
+
 } // namespace
 
 class FontsTest : public QObject
@@ -56,10 +73,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QFont>("font");
         QTest::addColumn<QString>("face");
-        QTest::newRow("sans 11") << sansSerifFont(11) << Sans;
-        QTest::newRow("sans 16 bold") << sansSerifFont(16, true) << Sans;
-        QTest::newRow("sans 8 pt") << sansSerifPointFont(8) << Sans;
-        QTest::newRow("mono 35 bold") << monospaceFont(35, true) << Mono;
+        QTest::newRow("sans 11") << sansSerifFont(11) << windowSans();
+        QTest::newRow("sans 16 bold") << sansSerifFont(16, true) << windowSans();
+        QTest::newRow("sans 8 pt") << sansSerifPointFont(8) << windowSans();
+        QTest::newRow("text") << textFont() << windowSans();
+        QTest::newRow("mono 35 bold") << monospaceFont(35, true) << windowMono();
     }
 
     void windowFontsResolveToTheirStandIns()
@@ -69,6 +87,19 @@ private Q_SLOTS:
         QCOMPARE(QFontInfo(font).family(), face);
         for (const QString &family : font.families())
             QVERIFY2(QFontDatabase::families().contains(family), qPrintable(family));
+    }
+
+    // Windows gives its dialogs' texts in points, which follow the screen's dots per inch;
+    // the layouts elsewhere were measured in pixels.
+    void textsInTheSizeTheirSystemGives()
+    {
+        const QFont font = textFont();
+        if (onWindows()) {
+            QCOMPARE(font.pointSize(), 8);
+            QCOMPARE(font.pixelSize(), -1);
+        } else {
+            QCOMPARE(font.pixelSize(), 11);
+        }
     }
 };
 

@@ -406,7 +406,12 @@ private Q_SLOTS:
         TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QCOMPARE(Unit2::frmSaveOptions(), dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Save Options"));
-        QCOMPARE(dialog->size(), QSize(302, 183));
+        // The layout's size, taller where Windows' face needs taller fields.
+        QCOMPARE(dialog->width(), 302);
+        if (onWindows())
+            QVERIFY(dialog->height() >= 183);
+        else
+            QCOMPARE(dialog->height(), 183);
         QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
         const Qt::WindowFlags flags = dialog->windowFlags();
         QVERIFY(flags & Qt::WindowCloseButtonHint);
@@ -414,8 +419,14 @@ private Q_SLOTS:
                            Qt::WindowContextHelpButtonHint)));
         QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
         // The face the text is drawn in: the layout's face, where installed, or its stand-in.
-        QCOMPARE(QFontInfo(dialog->font()).family(), QStringLiteral("Carlito"));
-        QCOMPARE(dialog->font().pixelSize(), 11);
+        // On Windows 8 points of its bitmap face, elsewhere 11 pixels of the stand-in.
+        if (onWindows()) {
+            QCOMPARE(QFontInfo(dialog->font()).family(), QStringLiteral("MS Sans Serif"));
+            QCOMPARE(dialog->font().pointSize(), 8);
+        } else {
+            QCOMPARE(QFontInfo(dialog->font()).family(), QStringLiteral("Carlito"));
+            QCOMPARE(dialog->font().pixelSize(), 11);
+        }
 
         QCOMPARE(dialog->txtfilename->text(), DefaultName);
         QCOMPARE(dialog->txtprojectname->text(), DefaultProject);
@@ -515,6 +526,10 @@ private Q_SLOTS:
         QFETCH(QString, shortDate);
         QFETCH(QTime, time);
         QFETCH(StampRoom, room);
+        // The stand-in face is narrow enough for the stamps beside Save; Windows' bitmap face is
+        // not, and its stamps stand below Save, whole.
+        if (onWindows() && room == StampRoom::Beside)
+            room = StampRoom::Below;
 
         const QString stamp = stampIn(locale, time, shortDate);
 
@@ -570,10 +585,19 @@ private Q_SLOTS:
             stampIn(QStringLiteral("en_US"), QTime(22, 59, 59), QStringLiteral("M/d/yyyy"));
         const QString narrow = QStringLiteral("Date: 1/2/26");
         TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        QRect first;
+        QSize firstSize;
+        QVERIFY(runModal(
+            dialog,
+            [&] {
+                first = dialog->BitBtn1->geometry();
+                firstSize = dialog->size();
+            },
+            narrow, narrow));
         QRect grown;
         QVERIFY(runModal(
             dialog, [&] { grown = dialog->BitBtn1->geometry(); }, wide, wide));
-        QVERIFY2(grown.top() > 152, qPrintable(QString::number(grown.top())));
+        QVERIFY2(grown.top() > first.top(), qPrintable(QString::number(grown.top())));
         QRect again;
         QSize size;
         QVERIFY(runModal(
@@ -583,13 +607,18 @@ private Q_SLOTS:
                 size = dialog->size();
             },
             narrow, narrow));
-        QCOMPARE(again, QRect(214, 152, 75, 25));
-        QCOMPARE(size, QSize(302, 183));
+        QCOMPARE(again, first);
+        QCOMPARE(size, firstSize);
+        if (!onWindows()) {
+            QCOMPARE(again, QRect(214, 152, 75, 25));
+            QCOMPARE(size, QSize(302, 183));
+        }
     }
 
     void aShortenedStampIsSavedWhole()
     {
-        const QString start = QStringLiteral("Date: 2026. 12. 22. Time: ") + QString(40, u'x');
+        // Longer than even the widened dialog holds.
+        const QString start = QStringLiteral("Date: 2026. 12. 22. Time: ") + QString(120, u'x');
         TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(
             dialog,
@@ -637,7 +666,8 @@ private Q_SLOTS:
             QVERIFY2(qAbs(2 * line - (top + bottom)) <= 3, qPrintable(seen));
             // Broken where the caption stands, and down both sides to the bottom.
             QVERIFY2(!ink(6, line), qPrintable(seen));
-            QVERIFY(ink(0, 30) && ink(280, 30) && ink(100, 43));
+            const QSize frame = dialog->GroupBox1->size();
+            QVERIFY(ink(0, 30) && ink(frame.width() - 1, 30) && ink(100, frame.height() - 2));
             // The children stand inside, below the line with room to spare.
             QVERIFY2(dialog->txtfilename->y() > line + 4, qPrintable(seen));
             QVERIFY2(dialog->Button1->y() > line + 4, qPrintable(seen));

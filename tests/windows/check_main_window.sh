@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
 # The Windows program in a real window under Wine: the clock caption, Start, the count on the
 # title while minimized, the clock again on restore, a saved log, and Alt+F4.
-# Usage: check_main_window.sh FOLDER [SCREENSHOT_FOLDER], FOLDER holding the program and its
-# DLLs as the zip does. With a screenshot folder, the three windows go there as PNG. A
-# QT_SCALE_FACTOR of the caller's reaches the program through the prefix, as Wine drops it.
+# Usage: check_main_window.sh FOLDER [SCREENSHOT_FOLDER [LOGPIXELS]], FOLDER holding the
+# program and its DLLs as the zip does. With a screenshot folder, the three windows go there as
+# PNG, named by the scale (main-96.png). LOGPIXELS is the screen's dots per inch as Windows'
+# display setting gives it: 96 (the default), 120, 144, 192. A QT_SCALE_FACTOR of the caller's
+# reaches the program through the prefix, as Wine drops it.
 set -euo pipefail
 folder=$(realpath "$1")
 shots=${2:+$(realpath -m "$2")}
+dpi=${3:-96}
 here=$(dirname "$0")
 source "$here/../ui/xvfb/session.sh"
 source "$here/session.sh"
 trap 'wine_stop; xvfb_stop' EXIT
 xvfb_start
 wine_start
+[ "$dpi" = 96 ] || wine_set_dpi "$dpi"
 [ -z "${QT_SCALE_FACTOR:-}" ] || wine_set_environment QT_SCALE_FACTOR "$QT_SCALE_FACTOR"
 [ -z "$shots" ] || mkdir -p "$shots"
-shoot() { [ -z "$shots" ] || import -window "$1" "$shots/$2.png"; }
+shoot() { [ -z "$shots" ] || import -window "$1" "$shots/$2-$dpi.png"; }
 
 workdir=$(mktemp -d)
 trap 'wine_stop; xvfb_stop; rm -rf "$workdir"' EXIT

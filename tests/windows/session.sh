@@ -26,12 +26,19 @@ wine_start() {
   done
   export WINEPATH="$path"
   "$WINE" wineboot --init >"$WINE_DIR/wineboot.log" 2>&1
-  # The dialog font: Wine's default resolves to a serif face; an installed sans stands in.
-  # Wine passes no QT_* variable on from Linux: those the checks need go into the prefix.
+  # The faces Windows gives: Wine's own "MS Sans Serif" bitmap faces (fonts-wine), the one for
+  # 96 dpi and the one Windows takes from 120 dpi up; Wine loads the one that fits the screen.
+  cp /usr/share/wine/fonts/sserife.fon /usr/share/wine/fonts/sseriff.fon \
+    "$WINEPREFIX/drive_c/windows/Fonts/"
+  # Courier New is Liberation Mono, whose letters have its widths, under Courier New's name:
+  # Qt lists a replacement as a family of its own. The dialog font: Wine's default resolves to
+  # a serif face; an installed sans stands in. Wine passes no QT_* variable on from Linux:
+  # those the checks need go into the prefix.
   cat >"$WINE_DIR/settings.reg" <<'REG'
 REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"Courier New"="Liberation Mono"
 "MS Shell Dlg"="Liberation Sans"
 "MS Shell Dlg 2"="Liberation Sans"
 "Tahoma"="Liberation Sans"
@@ -40,6 +47,17 @@ REGEDIT4
 "ShowCrashDialog"=dword:00000000
 REG
   "$WINE" regedit /S "$(windows_path "$WINE_DIR/settings.reg")" >>"$WINE_DIR/wineboot.log" 2>&1
+  "${WINE%/*}/wineserver" -w
+}
+
+# The screen's dots per inch, Windows' LogPixels (96 is 100 %, 120 125 %, 144 150 %, 192
+# 200 %), for the programs started after it; Qt takes it as the screen's scale.
+wine_set_dpi() {
+  local key
+  for key in 'HKCU\Control Panel\Desktop' \
+    'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+    "$WINE" reg add "$key" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  done
   "${WINE%/*}/wineserver" -w
 }
 
