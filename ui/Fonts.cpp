@@ -1,5 +1,7 @@
 #include "Fonts.h"
 
+#include "TextSize.h"
+
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -7,16 +9,6 @@ namespace {
 
 const QStringList SansSerif{QStringLiteral("MS Sans Serif"), QStringLiteral("Carlito")};
 const QStringList Monospace{QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")};
-
-// The windows' texts: on Windows the 8 points that its own dialogs give "MS Sans Serif", the
-// bitmap face of that size; elsewhere the 11 pixels of the stand-in that the layouts were
-// measured in.
-#ifdef Q_OS_WIN
-constexpr int TextPoints = 8;
-#else
-constexpr int TextPoints = 0;
-#endif
-constexpr int TextPixels = 11;
 
 // Asked once: each font made from a list starts with its first face.
 const QStringList &installedSansSerif()
@@ -84,7 +76,8 @@ QString elidedAtWord(const QFontMetrics &metrics, const QString &text, int width
 
 QFont textFont()
 {
-    return TextPoints == 0 ? sansSerifFont(TextPixels) : sansSerifPointFont(TextPoints);
+    const TextSize size = windowTextSize();
+    return size.points > 0 ? sansSerifPointFont(size.points) : sansSerifFont(size.pixels);
 }
 
 QFont sansSerifPointFont(int points)

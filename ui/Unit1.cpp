@@ -121,7 +121,7 @@ void TForm1::createControls()
 {
     m_surface = new ControlSurface(this);
     m_surface->setObjectName(QStringLiteral("ClientArea"));
-    m_surface->setFixedSize(SurfaceSize);
+    m_surface->setFixedSize(302, 164);
     QPalette black = m_surface->palette();
     black.setColor(QPalette::Window, Qt::black);
     m_surface->setPalette(black);
@@ -202,6 +202,7 @@ void TForm1::createControls()
                     qMax(17, CheckBox1->fontMetrics().height() + 4));
     CheckBox1->setGeometry(QRect(QPoint(7, 142), box));
     m_surface->setFixedHeight(qMax(m_surface->height(), CheckBox1->geometry().bottom() + 1));
+    m_surfaceSize = m_surface->size();
     QPalette silver = CheckBox1->palette();
     silver.setColor(QPalette::WindowText, Silver);
     CheckBox1->setPalette(silver);
@@ -452,11 +453,11 @@ void TForm1::followWindowState()
     }
     if (filling) {
         layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
-        m_surface->setMinimumSize(SurfaceSize);
+        m_surface->setMinimumSize(m_surfaceSize);
         m_surface->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else {
-        m_surface->setFixedSize(SurfaceSize);
+        m_surface->setFixedSize(m_surfaceSize);
         layout()->setSizeConstraint(QLayout::SetFixedSize);
         layout()->activate();
         if (m_shown && !m_centred) {

@@ -99,9 +99,8 @@ private:
     QString DisplayText() const override;
     void SetApplicationTitle(const QString &title) override;
 
-    static constexpr QSize SurfaceSize{302, 164};
-
     ControlSurface *m_surface = nullptr;
+    QSize m_surfaceSize; // as the controls need it, which a maximized window exceeds
     bool m_centred = false;
     bool m_shown = false;
     bool m_maximizedAtLaunch = false;

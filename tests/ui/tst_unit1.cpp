@@ -689,6 +689,7 @@ private Q_SLOTS:
         form = std::make_unique<TForm1>();
         const QRect shape1 = form->Shape1->bounds();
         const QSize normal = form->sizeHint();
+        const QSize surfaceSize = surface()->size();
         Application::showMainWindow(*form, LaunchShow::Maximized);
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         // Windows lays a maximized window's border past the edges of the work area.
@@ -710,7 +711,7 @@ private Q_SLOTS:
         form->showNormal();
         QTRY_COMPARE(form->size(), normal);
         QCOMPARE(form->minimumSize(), form->maximumSize());
-        QCOMPARE(surface()->size(), QSize(302, 164));
+        QCOMPARE(surface()->size(), surfaceSize);
         QVERIFY(work.contains(form->frameGeometry()));
 
         form->setWindowState(Qt::WindowMaximized);

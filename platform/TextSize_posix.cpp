@@ -1,0 +1,6 @@
+#include "TextSize.h"
+
+TextSize windowTextSize()
+{
+    return {0, 11};
+}
