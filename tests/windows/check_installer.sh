@@ -5,10 +5,12 @@
 # back into the one the registry names; the program started maximized; and a silent uninstall
 # while it runs, which leaves the prefix's folders and registry as they were. Each install
 # ends with one whole install: the zip's files, nothing of another, no program left running.
-# Usage: check_installer.sh SETUP.EXE PRODUCT_NAME VERSION PUBLISHER APP_ID STAGE
+# Usage: check_installer.sh SETUP.EXE PRODUCT_NAME VERSION PUBLISHER APP_ID STAGE [SCREENSHOTS]
+# With a screenshot folder, the maximized window goes there as PNG.
 set -euo pipefail
 setup=$(realpath "$1")
 product=$2 version=$3 publisher=$4 app_id=$5 stage=$(realpath "$6")
+shots=${7:+$(realpath -m "$7")}
 here=$(dirname "$0")
 source "$here/../ui/xvfb/session.sh"
 source "$here/session.sh"
@@ -110,8 +112,10 @@ if [ -n "$APP_WINDOW" ]; then
   read -r width height < <(xwininfo -id "$APP_WINDOW" | sed -n 's/^ *Width: //p; s/^ *Height: //p' | paste -s -d' ')
   check "the window is as wide as the screen ($width of $screen_width)" test "$width" = "$screen_width"
   check "and nearly as high ($height of $screen_height)" test "$height" -ge $((screen_height - 80))
-  shoot_dir=${TOLVANIC_SCREENSHOTS:-}
-  [ -z "$shoot_dir" ] || import -window "$APP_WINDOW" "$shoot_dir/main-maximized.png"
+  if [ -n "$shots" ]; then
+    mkdir -p "$shots"
+    import -window root "$shots/main-maximized.png"
+  fi
 fi
 
 # Again without a folder: the registry's folder, over the program running from it.
