@@ -94,6 +94,31 @@ if [ -n "$APP_WINDOW" ]; then
   rm -f "$documents/bare.log"
 fi
 
+# Over the running program, with the setup's pages: it asks to have the program closed; on
+# Cancel it fails and leaves both as they were.
+setup_status=$WINE_DIR/setup-status
+( status=0; "$WINE" "$setup" || status=$?; echo "$status" >"$setup_status" ) &
+page=$(wait_for_window_named "^$product Setup: License Agreement\$") || page=
+if [ -n "$page" ]; then
+  activate "$page" || true
+  xdotool key Return # I Agree
+  poll 10 window_named "^$product Setup: Installation Folder\$" || true
+  xdotool key Return # Install
+fi
+question=$(wait_for_window_named "^$product Setup\$") || question=
+check "the interactive setup asks to have the running program closed" test -n "$question"
+if [ -n "$question" ]; then
+  activate "$question" || true
+  xdotool key Escape # Cancel
+  poll 10 window_named "^$product Setup: Completed\$" || true
+  xdotool key Return # the page's Cancel, which ends the setup
+fi
+check "and, cancelled, fails" poll 10 test -s "$setup_status"
+check "with a status that says so ($(cat "$setup_status" 2>/dev/null))" \
+  test "$(cat "$setup_status" 2>/dev/null)" -ne 0
+check "the program still runs" kill -0 "${APP_PID:-0}"
+check "and its install is whole" whole_install "$program_files"
+
 # Into another folder over the running program: the program is ended and the first install
 # removed, so that one whole install stays.
 run_setup '/D=C:\Stopwatch'
