@@ -526,12 +526,14 @@ private Q_SLOTS:
         QFETCH(QString, shortDate);
         QFETCH(QTime, time);
         QFETCH(StampRoom, room);
-        // The stand-in face is narrow enough for the stamps beside Save; Windows' bitmap face is
-        // not, and its stamps stand below Save, whole.
-        if (onWindows() && room == StampRoom::Beside)
-            room = StampRoom::Below;
-
         const QString stamp = stampIn(locale, time, shortDate);
+        // The stand-in face is narrow enough for these stamps beside Save. In Windows' bitmap
+        // face they stand beside Save where they fit there, and below it, whole, where not.
+        if (onWindows() && room == StampRoom::Beside) {
+            const QFontMetrics metrics(Unit2::createSaveOptions(Unit1::stopwatch())->font());
+            if (metrics.horizontalAdvance(QStringLiteral("Started: ") + stamp) >= 214 - 13)
+                room = StampRoom::Below;
+        }
 
         TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(
