@@ -15,7 +15,7 @@ packages=(
   cmake ninja-build qt6-base-dev qt6-base-dev-tools  # the host's Qt gives moc, rcc and uic
   libx11-dev libqt6svg6               # the host build of the icon tool, which draws the SVG
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  dpkg-dev perl python3               # fetching and unpacking Qt's source, and its build
+  dpkg-dev patch perl python3         # fetching, unpacking and patching Qt's source, its build
   wine64 xvfb openbox x11-utils xdotool imagemagick  # the tests under Wine on a private X server
   procps                              # ps, with which the tests' session tells its processes
   fonts-liberation2 fonts-crosextra-carlito  # the faces the windows use, and Wine's dialog font
@@ -56,10 +56,13 @@ qt_options=(
   # MinGW's root holds a zlib of its own (NSIS brings it); Qt's copy keeps the DLLs self-contained.
   -DFEATURE_system_zlib=OFF
 )
+# Our changes to Qt's source, applied in their order: scripts/qt-patches/*.patch.
+qt_patches=("$source_dir"/scripts/qt-patches/*.patch)
 qt_key() {
   {
     echo "$qt_source_version"
     printf '%s\n' "${qt_options[@]}"
+    cat "${qt_patches[@]}"
     cat cmake/mingw-w64-x86_64.cmake
     x86_64-w64-mingw32-g++-posix --version | head -1
   } | sha256sum | cut -c1-12
@@ -98,6 +101,10 @@ s/^[[:space:]]*deb\([[:space:]].*[[:space:]]$codename\$\)/deb-src\1/p" "$file" \
   "${apt[@]}" update
   (cd "$work" && "${apt[@]}" source --download-only "qt6-base=$qt_source_version")
   (cd "$work" && dpkg-source -x ./qt6-base_*.dsc src)
+  local patch
+  for patch in "${qt_patches[@]}"; do
+    patch -d "$work/src" -p1 --forward --batch <"$patch"
+  done
 }
 
 build_qt() {

@@ -7,8 +7,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QImage>
 #include <QPainter>
 
 void GraphicControl::setBounds(const QRect &bounds)
@@ -48,41 +46,18 @@ void Bevel::paint(QPainter &painter) const
 
 namespace {
 
-/// The pixels a sample of `font` lights, drawn as the screen draws it.
-int inkOf(const QFont &font)
+/// Whether bold is drawn as Windows draws it in a bitmap face: the regular letters twice, a
+/// pixel apart. Where a font engine has a bold of its own for such a face (Wine's), it is
+/// letters of another size.
+bool overstruckBold(const QFont &font)
 {
-    const QString sample = QStringLiteral("Stopwatch");
-    const QFontMetrics metrics(font);
-    const qreal scale = qApp->devicePixelRatio();
-    QImage image((QSizeF(metrics.horizontalAdvance(sample) + 4, metrics.height()) * scale).toSize(),
-                 QImage::Format_Grayscale8);
-    image.setDevicePixelRatio(scale);
-    image.fill(0);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QPointF(2, metrics.ascent()), sample);
-    painter.end();
-    int lit = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar *row = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x)
-            lit += row[x] > 127 ? 1 : 0;
-    }
-    return lit;
+    return font.bold() && !QFontDatabase::isSmoothlyScalable(QFontInfo(font).family());
 }
 
-/// Whether bold asked of the face comes out as its regular letters: a bitmap face that the
-/// system's font engine does not embolden (Wine's, at some sizes, where Windows does).
-bool boldNotDrawn(const QFont &font)
+QFont regularOf(QFont font)
 {
-    if (!font.bold() || QFontDatabase::isSmoothlyScalable(QFontInfo(font).family()))
-        return false;
-    QFont regular = font;
-    regular.setBold(false);
-    // Emboldened strokes are a pixel wider: far more ink than the few pixels that a scaled
-    // face's wider spacing may light.
-    return inkOf(font) * 5 < inkOf(regular) * 6;
+    font.setBold(false);
+    return font;
 }
 
 } // namespace
@@ -90,7 +65,8 @@ bool boldNotDrawn(const QFont &font)
 TextLabel::TextLabel(QString name, const QRect &bounds, QString text, const QFont &font,
                      const QColor &color, Qt::Alignment alignment)
     : GraphicControl(std::move(name), bounds), m_text(std::move(text)), m_font(font),
-      m_color(color), m_alignment(alignment), m_overstruck(boldNotDrawn(font))
+      m_color(color), m_alignment(alignment), m_overstruck(overstruckBold(font)),
+      m_drawn(m_overstruck ? regularOf(font) : font)
 {
     autoSize();
 }
@@ -123,12 +99,12 @@ QString TextLabel::shownText() const
 {
     if (m_maximumWidth <= 0)
         return m_text;
-    return elidedAtWord(QFontMetrics(m_font), m_text, m_maximumWidth);
+    return elidedAtWord(QFontMetrics(m_drawn), m_text, m_maximumWidth);
 }
 
 void TextLabel::autoSize()
 {
-    const QFontMetrics metrics(m_font);
+    const QFontMetrics metrics(m_drawn);
     const QSize size(metrics.horizontalAdvance(shownText()) + (m_overstruck ? 1 : 0),
                      metrics.height());
     QRect sized(bounds().topLeft(), size);
@@ -140,7 +116,7 @@ void TextLabel::autoSize()
 void TextLabel::paint(QPainter &painter) const
 {
     painter.save();
-    painter.setFont(m_font);
+    painter.setFont(m_drawn);
     painter.setPen(m_color);
     const int flags = int(m_alignment | Qt::AlignTop) | Qt::TextSingleLine;
     // Bold as Windows draws a bitmap face bold: the letters once more, a pixel to the right.

@@ -111,6 +111,9 @@ public:
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
     QFont font() const { return m_font; }
+    /// The font the letters are drawn in: for bold in a bitmap face, its regular letters, drawn
+    /// twice a pixel apart.
+    QFont drawnFont() const { return m_drawn; }
     /// 0: no limit.
     void setMaximumWidth(int pixels);
     /// The text as painted: whole, or shortened to the widest width.
@@ -127,5 +130,6 @@ private:
     QColor m_color;
     Qt::Alignment m_alignment;
     int m_maximumWidth = 0;
-    bool m_overstruck; // bold that the face does not draw, drawn twice
+    bool m_overstruck; // bold drawn as the regular letters twice
+    QFont m_drawn;     // the font the letters are drawn in
 };

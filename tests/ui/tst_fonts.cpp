@@ -1,8 +1,13 @@
 #include "Fonts.h"
+#include "GraphicControl.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -27,6 +32,22 @@ QString windowSans()
 QString windowMono()
 {
     return onWindows() ? QStringLiteral("Courier New") : Mono;
+}
+
+// The pixels that a label lights, painted white on black.
+int inkOf(const TextLabel &label)
+{
+    QImage image(label.bounds().size() + QSize(4, 4), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.translate(QPoint(2, 2) - label.bounds().topLeft());
+    label.paint(painter);
+    painter.end();
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            lit += qGray(image.pixel(x, y)) > 127 ? 1 : 0;
+    return lit;
 }
 
 } // namespace
@@ -97,9 +118,39 @@ private Q_SLOTS:
         if (onWindows()) {
             QCOMPARE(font.pointSize(), 8);
             QCOMPARE(font.pixelSize(), -1);
+            // The 8-point strike of the bitmap face, not the next one up: at 96 dots per inch
+            // its letters are 11 pixels high in a 13-pixel line (the 10-point one's, 13 in 16).
+            if (QFontInfo(font).family() != QLatin1String("MS Sans Serif") ||
+                qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY()) != 96)
+                QSKIP("not the bitmap face at 96 dots per inch");
+            QCOMPARE(QFontInfo(font).pixelSize(), 11);
+            QCOMPARE(QFontMetrics(font).height(), 13);
         } else {
             QCOMPARE(font.pixelSize(), 11);
         }
+    }
+
+    // Start, Stop, Reset and the product name: bold is heavier than regular, in letters of the
+    // same size, in whatever face the system gives (a bitmap face too, which Windows
+    // emboldens by drawing its letters twice).
+    void boldLabelsAreHeavierNotLarger_data()
+    {
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("the controls' words") << 16;
+        QTest::newRow("the texts' size") << 11;
+    }
+    void boldLabelsAreHeavierNotLarger()
+    {
+        QFETCH(int, pixels);
+        const QString word = QStringLiteral("Stopwatch");
+        const TextLabel regular(QStringLiteral("regular"), QRect(0, 0, 1, 1), word,
+                                sansSerifFont(pixels), Qt::white);
+        const TextLabel bold(QStringLiteral("bold"), QRect(0, 0, 1, 1), word,
+                             sansSerifFont(pixels, true), Qt::white);
+        QCOMPARE(bold.bounds().height(), regular.bounds().height());
+        const int regularInk = inkOf(regular), boldInk = inkOf(bold);
+        QVERIFY2(boldInk * 5 > regularInk * 6,
+                 qPrintable(QStringLiteral("%1 against %2").arg(boldInk).arg(regularInk)));
     }
 };
 

@@ -40,7 +40,7 @@ QString seen(const QString &what, const QRect &at)
 /// The text of `label` shown whole, its width within the label, the label within `area`.
 bool whole(const TextLabel *label, const QRect &area)
 {
-    const int width = QFontMetrics(label->font()).horizontalAdvance(label->text());
+    const int width = QFontMetrics(label->drawnFont()).horizontalAdvance(label->text());
     const QRect at = label->bounds();
     const bool ok = label->shownText() == label->text() && width <= at.width() && area.contains(at);
     if (!ok)
