@@ -587,28 +587,22 @@ private Q_SLOTS:
             stampIn(QStringLiteral("en_US"), QTime(22, 59, 59), QStringLiteral("M/d/yyyy"));
         const QString narrow = QStringLiteral("Date: 1/2/26");
         TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
-        QRect first;
-        QSize firstSize;
-        QVERIFY(runModal(
-            dialog,
-            [&] {
-                first = dialog->BitBtn1->geometry();
-                firstSize = dialog->size();
-            },
-            narrow, narrow));
-        QRect grown;
-        QVERIFY(runModal(
-            dialog, [&] { grown = dialog->BitBtn1->geometry(); }, wide, wide));
+        // Save's place and the dialog's size, as they were while it was up with `stamp`.
+        const auto shownWith = [this, dialog](const QString &stamp, QRect &save, QSize &size) {
+            return runModal(
+                dialog,
+                [&] {
+                    save = dialog->BitBtn1->geometry();
+                    size = dialog->size();
+                },
+                stamp, stamp);
+        };
+        QRect first, grown, again;
+        QSize firstSize, grownSize, size;
+        QVERIFY(shownWith(narrow, first, firstSize));
+        QVERIFY(shownWith(wide, grown, grownSize));
         QVERIFY2(grown.top() > first.top(), qPrintable(QString::number(grown.top())));
-        QRect again;
-        QSize size;
-        QVERIFY(runModal(
-            dialog,
-            [&] {
-                again = dialog->BitBtn1->geometry();
-                size = dialog->size();
-            },
-            narrow, narrow));
+        QVERIFY(shownWith(narrow, again, size));
         QCOMPARE(again, first);
         QCOMPARE(size, firstSize);
         if (!onWindows()) {
