@@ -16,8 +16,12 @@ void ClockTexts::reloadSettings()
 QString ClockTexts::MakeStamp() const
 {
     const ClockReading now = m_clock->now();
-    return QStringLiteral("Date: ") + dateText(now.date) + QStringLiteral(" Time: ") +
-           timeText(now.time);
+    return stamp(now.date, now.time);
+}
+
+QString ClockTexts::stamp(const QDate &date, const QTime &time) const
+{
+    return QStringLiteral("Date: ") + dateText(date) + QStringLiteral(" Time: ") + timeText(time);
 }
 
 QString ClockTexts::weekdayNameOfToday() const

@@ -23,6 +23,8 @@ public:
 
     /// "Date: " date " Time: " time, both from one reading of the clock.
     QString MakeStamp() const;
+    /// The stamp of `date` at `time`.
+    QString stamp(const QDate &date, const QTime &time) const;
     /// Today's weekday from the fixed English table.
     QString weekdayNameOfToday() const;
     /// `dayName` (the start-up day, not today's), ": ", today's date, " ", the time now, both

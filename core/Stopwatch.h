@@ -40,6 +40,8 @@ public:
     const QString &stoppedAt() const { return StoppedAt; }
     qint32 savedLogCount() const { return SavedLogCount; }
     const QString &dayName() const { return DayName; }
+    /// The texts its stamps are made with.
+    const ClockTexts &clockTexts() const { return *m_texts; }
 
 private:
     StopwatchHost &host() const;

@@ -14,6 +14,7 @@
 #include "ReadableNames.h"
 #include "ReadingOrder.h"
 #include "SaveGlyph.h"
+#include "StampWidth.h"
 #include "Stopwatch.h"
 #include "TimeLogWriter.h"
 
@@ -272,10 +273,7 @@ void TfrmSaveOptions::createControls()
     // The default name is only a suggestion: saving takes a change to it first.
     BitBtn1->setEnabled(false);
     holdTexts();
-    m_saveInLayout = BitBtn1->geometry();
-    m_sizeInLayout = size();
-    m_endTop = lblEnd->y();
-    m_frameRight = GroupBox1->geometry().right();
+    placeStamps();
 
     // Connected after the initial texts, which must not count as changes.
     connect(txtfilename, &QLineEdit::textChanged, this,
@@ -343,65 +341,67 @@ void TfrmSaveOptions::ShowSaveOptions(const QString &startText, const QString &e
 {
     m_startLine = QStringLiteral("Started: ") + startText;
     m_endLine = QStringLiteral("Ended: ") + endText;
-    placeStamps();
+    showStamp(lblStart, m_startLine);
+    showStamp(lblEnd, m_endLine);
     exec();
 }
 
 void TfrmSaveOptions::placeStamps()
 {
-    // Save stands in the stamps' row, as the layout has it, while both stamps fit left of it.
-    // Longer ones (Windows writes four-digit years) would run under it: then Save goes below
-    // them, the dialog grows to hold it, and the stamps have the width of the group frames
-    // above them.
-    // A face taller than the layout's puts the second stamp lower, and the dialog grows by as
-    // much.
+    // Save stands in the stamps' row, as the layout has it, when every stamp the regional formats
+    // can give fits left of it. Longer ones (Windows writes four-digit years) would run under it:
+    // then Save goes below them, the dialog grows to hold it, and the stamps have the width of
+    // the group frames above them. Decided once, from the formats, never from the stamps of the
+    // moment: the dialog keeps its size across noon and when it is shown again.
     const QFontMetrics metrics = lblStart->fontMetrics();
-    const int beside = m_saveInLayout.left() - lblStart->x() - 1;
-    const bool fit = metrics.horizontalAdvance(shownLeftToRight(m_startLine)) <= beside &&
-                     metrics.horizontalAdvance(shownLeftToRight(m_endLine)) <= beside;
+    const ClockTexts &texts = m_stopwatch->clockTexts();
+    const int widest = qMax(widestStampWidth(metrics, texts, QStringLiteral("Started: ")),
+                            widestStampWidth(metrics, texts, QStringLiteral("Ended: ")));
+    const QRect save = BitBtn1->geometry();
+    const QSize laidOut = size();
+    const int endTop = lblEnd->y();
     // The layout's margin below Save, above it too.
-    const int margin = m_sizeInLayout.height() - m_saveInLayout.bottom() - 1;
-    const auto stamps = [&](int room) {
-        showStamp(lblStart, m_startLine, room);
-        showStamp(lblEnd, m_endLine, room);
-        // Below the first stamp's letters; its descenders may reach into the second's leading.
-        lblEnd->move(lblEnd->x(), qMax(m_endTop, lblStart->y() + metrics.ascent() + 1));
-    };
-    if (fit) {
-        widen(0);
-        BitBtn1->setGeometry(m_saveInLayout);
-        stamps(beside);
-        setFixedSize(m_sizeInLayout.width(), m_sizeInLayout.height() + lblEnd->y() - m_endTop);
+    const int margin = laidOut.height() - save.bottom() - 1;
+    // Below the first stamp's letters, whose descenders may reach into the second's leading. A
+    // face taller than the layout's puts the second stamp lower, and the dialog grows by as much.
+    lblEnd->move(lblEnd->x(), qMax(endTop, lblStart->y() + metrics.ascent() + 1));
+
+    const int beside = save.left() - lblStart->x();
+    if (widest <= beside) {
+        m_stampRoom = beside;
+        setFixedSize(laidOut.width(), laidOut.height() + lblEnd->y() - endTop);
         return;
     }
-    // A face wider than the layout's widens the dialog to hold the stamps whole, up to twice
-    // its width; past that the stamps end in an ellipsis.
-    const int across = m_frameRight - lblStart->x();
-    const int widest = qMax(metrics.horizontalAdvance(shownLeftToRight(m_startLine)),
-                            metrics.horizontalAdvance(shownLeftToRight(m_endLine)));
-    widen(qBound(0, widest - across, m_sizeInLayout.width()));
-    stamps(GroupBox1->geometry().right() - lblStart->x());
-    BitBtn1->move(m_saveInLayout.left() + m_widened, lblEnd->geometry().bottom() + 1 + margin);
-    setFixedSize(m_sizeInLayout.width() + m_widened, BitBtn1->geometry().bottom() + 1 + margin);
+    // A face wider than the layout's widens the dialog to hold the stamps whole, up to twice its
+    // width; past that they end in an ellipsis.
+    const int across = GroupBox1->geometry().right() - lblStart->x();
+    const int wider = qBound(0, widest - across, laidOut.width());
+    widen(wider);
+    m_stampRoom = across + wider;
+    BitBtn1->move(save.left() + wider, lblEnd->geometry().bottom() + 1 + margin);
+    setFixedSize(laidOut.width() + wider, BitBtn1->geometry().bottom() + 1 + margin);
 }
 
 void TfrmSaveOptions::widen(int pixels)
 {
-    const int by = pixels - m_widened;
-    m_widened = pixels;
     for (QWidget *wider : std::initializer_list<QWidget *>{GroupBox1, GroupBox2, GroupBox3,
                                                            txtfilename, txtprojectname, txtcomment})
-        wider->resize(wider->width() + by, wider->height());
-    Button1->move(Button1->x() + by, Button1->y());
+        wider->resize(wider->width() + pixels, wider->height());
+    Button1->move(Button1->x() + pixels, Button1->y());
 }
 
-void TfrmSaveOptions::showStamp(QLabel *label, const QString &line, int room)
+void TfrmSaveOptions::showStamp(QLabel *label, const QString &line)
 {
-    // A line wider than its room ends in an ellipsis, which only a locale with long time texts
-    // needs. The tooltip shows it whole.
+    // A line wider than its room ends in an ellipsis: one that the widened dialog cannot hold,
+    // or one of formats changed since the dialog was made. The tooltip shows it whole.
+    const QFontMetrics metrics = label->fontMetrics();
     const QString whole = shownLeftToRight(line);
-    const QString shown = elidedAtWord(label->fontMetrics(), whole, room);
+    const QString shown = fittedAtWord(metrics, whole, m_stampRoom);
     setCaption(label, shown);
+    // Its letters, not its advance, decide its width: no wider than its room, so that it never
+    // reaches under Save.
+    label->resize(qMin(m_stampRoom, qMax(label->width(), drawnWidth(metrics, shown))),
+                  label->height());
     label->setToolTip(shown == whole ? QString() : whole);
     label->setAccessibleName(line);
 }

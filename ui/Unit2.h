@@ -57,10 +57,12 @@ private:
     void createOpenDialog();
 
     void holdTexts();
+    /// Where the stamps stand and how wide they may be, from the widest stamp the stopwatch's
+    /// formats can give.
     void placeStamps();
-    /// Widens the group frames, the fields with them, by `pixels` over the layout's width.
+    /// Widens the group frames, the fields with them, by `pixels`.
     void widen(int pixels);
-    void showStamp(QLabel *label, const QString &line, int room);
+    void showStamp(QLabel *label, const QString &line);
     /// Writes the log, letting events in while the writer waits for a slow reader; after two
     /// seconds a progress window shows over the dialog. Throws what the writer threw.
     void writeKeepingTheWindowsLive(const TimeLogRecord &record);
@@ -74,12 +76,8 @@ private:
     // The stamp lines whole, as the log takes them; a label may show one shortened.
     QString m_startLine;
     QString m_endLine;
-    // Where the layout puts Save, and the size it gives the dialog.
-    QRect m_saveInLayout;
-    QSize m_sizeInLayout;
-    int m_endTop = 0;
-    int m_frameRight = 0;
-    int m_widened = 0;
+    // How wide a stamp may be drawn: left of Save, or across the dialog.
+    int m_stampRoom = 0;
 };
 
 namespace Unit2 {

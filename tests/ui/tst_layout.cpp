@@ -1,5 +1,6 @@
 #include "About.h"
 #include "ControlSurface.h"
+#include "FormatsStopwatch.h"
 #include "GraphicControl.h"
 #include "ModalDriver.h"
 #include "Stopwatch.h"
@@ -17,13 +18,15 @@
 #include <QScreen>
 #include <QTest>
 
+#include <memory>
+
 // Every text of the three windows whole and apart, in whatever face and at whatever scale the
 // system gives: on Windows its "MS Sans Serif" bitmap face, run under Wine at 100 %, 125 %,
 // 150 % and 200 % (tests/windows/at_scales.sh). The layouts were measured in a narrower face.
 
 namespace {
 
-// Windows' own US stamps, with their four-digit years: the widest of the locale.
+// Windows' own US stamps, with their four-digit years: the widest of its formats.
 const QString WideStamp = QStringLiteral("Date: 12/22/2026 Time: 10:59:59 PM");
 
 QString seen(const QString &what, const QRect &at)
@@ -175,7 +178,9 @@ private Q_SLOTS:
 
     void saveOptions()
     {
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        // Made for those stamps: the dialog lays itself out for the widest its formats give.
+        FormatsStopwatch formats(formatsOf(QStringLiteral("en_US"), QStringLiteral("M/d/yyyy")));
+        const std::unique_ptr<TfrmSaveOptions> dialog(Unit2::createSaveOptions(formats.stopwatch));
         QObject context;
         const QString started = QStringLiteral("Started: ") + WideStamp;
         const QString ended = QStringLiteral("Ended: ") + WideStamp;

@@ -3,6 +3,8 @@
 #include "ControlSurface.h"
 #include "FakeClock.h"
 #include "FileDialogSeam.h"
+#include "Fonts.h"
+#include "FormatsStopwatch.h"
 #include "ModalDriver.h"
 #include "ReadingOrder.h"
 #include "ReadingOrderCheck.h"
@@ -24,10 +26,12 @@
 #include <QFileSystemModel>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QOperatingSystemVersion>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -178,19 +182,41 @@ enum class StampRoom
     Any
 };
 
-/// A stamp made on 22 December 2026 at `time` with the settings of `locale`, and the given short
-/// date format in Qt's notation where there is one.
-QString stampIn(const QString &locale, QTime time, const QString &shortDate = QString())
+/// A stamp made on 22 December 2026 at `time` with the settings of `locale`.
+QString stampIn(const QString &locale, QTime time)
 {
-    FakeClock clock;
-    clock.date = QDate(2026, 12, 22);
-    clock.time = time;
-    RegionalSettings settings = RegionalSettings::fromLocale(QLocale(locale));
-    if (!shortDate.isEmpty())
-        settings.shortDatePicture = shortDate;
-    const ClockTexts texts(clock, [settings] { return settings; });
-    return texts.MakeStamp();
+    FormatsStopwatch formats(formatsOf(locale));
+    return formats.texts.stamp(QDate(2026, 12, 22), time);
 }
+
+/// How far the letters of `text` drawn in `font` reach right of where the line starts: read
+/// from the pixels, not from the font's measures.
+int inkEnd(const QFont &font, const QString &text)
+{
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 4 * metrics.height(), 2 * metrics.height(),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(0, metrics.ascent() + metrics.height() / 2), text);
+    painter.end();
+    int end = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = image.width() - 1; x >= end; --x) {
+            if (qAlpha(row[x]) != 0) {
+                end = x + 1;
+                break;
+            }
+        }
+    }
+    return end;
+}
+
+/// Where the layout puts Save's left edge.
+constexpr int SaveLeft = 214;
 
 #ifdef Q_OS_LINUX
 // What the saves into a slow FIFO need; the FIFOs are Linux's.
@@ -340,11 +366,20 @@ class Unit2Test : public QObject
     std::unique_ptr<QObject> pending; // owns the pollers of the running test
     QTimer watchdog;
     bool stranded = false;
+    std::unique_ptr<FormatsStopwatch> formats; // of the dialog made by dialogFor()
 
     QString inFolder(const QString &name) const { return QDir(folder->path()).filePath(name); }
     QStringList filesInFolder() const
     {
         return QDir(folder->path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+
+    /// A new current dialog laid out for the stamps of `settings`.
+    TfrmSaveOptions *dialogFor(const RegionalSettings &settings)
+    {
+        delete Unit2::frmSaveOptions();
+        formats = std::make_unique<FormatsStopwatch>(settings);
+        return Unit2::createSaveOptions(formats->stopwatch);
     }
 
     /// Shows the dialog with the stamps and, inside its exec(), calls `interact` once the dialog
@@ -395,6 +430,7 @@ private Q_SLOTS:
         pending.reset();
         delete Unit2::frmSaveOptions();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        formats.reset();
         fileDialogRunner() = &execFileDialog;
         QDir::setCurrent(previousCurrent);
         folder.reset();
@@ -465,7 +501,7 @@ private Q_SLOTS:
         if (locale.startsWith(QLatin1String("ar"))) // the fault this guards against shows here
             QVERIFY2(!readsLeftToRight(stamp, QFont(), &shown), qPrintable(shown));
 
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = dialogFor(formatsOf(locale));
         QVERIFY(runModal(
             dialog,
             [&] {
@@ -496,130 +532,264 @@ private Q_SLOTS:
         QCOMPARE(dialog->Button1->text(), QStringLiteral("..."));
     }
 
-    void stampsStandClearOfSave_data()
+    void sizeFollowsTheLocaleNotTheHour_data()
     {
         QTest::addColumn<QString>("locale");
-        QTest::addColumn<QString>("shortDate"); // empty: the locale's own
-        QTest::addColumn<QTime>("time");
-        QTest::addColumn<StampRoom>("room");
+        QTest::addColumn<QString>("shortDate");       // empty: the locale's own
+        QTest::addColumn<StampRoom>("room");          // in the stand-in face
+        QTest::addColumn<StampRoom>("roomOnWindows"); // in Windows' bitmap face
 
-        // Two-digit days, months and hours: the widest stamps of each locale.
-        const QTime lateEvening(22, 59, 59), noon(12, 0, 0), morning(10, 59, 59);
         const QString own;
-        QTest::newRow("en_US 10:59:59 PM") << "en_US" << own << lateEvening << StampRoom::Beside;
-        QTest::newRow("en_US 10:59:59 AM") << "en_US" << own << morning << StampRoom::Beside;
-        QTest::newRow("en_US 12:00:00 PM") << "en_US" << own << noon << StampRoom::Beside;
-        QTest::newRow("en_GB 22:59:59") << "en_GB" << own << lateEvening << StampRoom::Beside;
-        QTest::newRow("en_GB 12:00:00") << "en_GB" << own << noon << StampRoom::Beside;
-        QTest::newRow("de_DE 22:59:59") << "de_DE" << own << lateEvening << StampRoom::Beside;
-        QTest::newRow("de_DE 12:00:00") << "de_DE" << own << noon << StampRoom::Beside;
-        // Windows' en-US settings write four-digit years: too wide to stand beside Save.
-        QTest::newRow("en_US with four-digit years")
-            << "en_US" << QStringLiteral("M/d/yyyy") << lateEvening << StampRoom::Below;
-        // Wider than the room: it may be shortened, but never hidden under Save.
-        QTest::newRow("ko_KR 10:59:59 PM") << "ko_KR" << own << lateEvening << StampRoom::Any;
+        QTest::newRow("en_US: beside Save")
+            << "en_US" << own << StampRoom::Beside << StampRoom::Beside;
+        QTest::newRow("en_GB: beside Save")
+            << "en_GB" << own << StampRoom::Beside << StampRoom::Beside;
+        QTest::newRow("de_DE: beside Save")
+            << "de_DE" << own << StampRoom::Beside << StampRoom::Beside;
+        // Its morning is "hengihengi", its afternoon "efiafi": the morning's stamps are too wide.
+        QTest::newRow("to_TO: below Save, morning and afternoon")
+            << "to_TO" << own << StampRoom::Below << StampRoom::Below;
+        QTest::newRow("en_CA: a.m. and p.m. too wide, below Save")
+            << "en_CA" << own << StampRoom::Below << StampRoom::Below;
+        // Windows' own en-US settings write four-digit years.
+        QTest::newRow("en_US with four-digit years: below Save")
+            << "en_US" << QStringLiteral("M/d/yyyy") << StampRoom::Below << StampRoom::Below;
     }
 
-    void stampsStandClearOfSave()
+    void sizeFollowsTheLocaleNotTheHour()
     {
         QFETCH(QString, locale);
         QFETCH(QString, shortDate);
-        QFETCH(QTime, time);
         QFETCH(StampRoom, room);
-        const QString stamp = stampIn(locale, time, shortDate);
-        // The stand-in face is narrow enough for these stamps beside Save. In Windows' bitmap
-        // face they stand beside Save where they fit there, and below it, whole, where not.
-        if (onWindows() && room == StampRoom::Beside) {
-            const QFontMetrics metrics(Unit2::createSaveOptions(Unit1::stopwatch())->font());
-            if (metrics.horizontalAdvance(QStringLiteral("Started: ") + stamp) >= 214 - 13)
-                room = StampRoom::Below;
+        QFETCH(StampRoom, roomOnWindows);
+        if (onWindows())
+            room = roomOnWindows;
+        TfrmSaveOptions *dialog = dialogFor(formatsOf(locale, shortDate));
+        const ClockTexts &texts = formats->texts;
+        const QDate day(2026, 12, 28);
+        const QString beforeNoon = texts.stamp(day, QTime(11, 59, 59));
+        const QString noon = texts.stamp(day, QTime(12, 0, 0));
+
+        // Shown by Save Log before the first stop, then again by Exit, across noon.
+        QList<QRect> saves;
+        QList<QSize> sizes;
+        const QList<QPair<QString, QString>> shows{
+            {beforeNoon, QString()}, {beforeNoon, noon}, {noon, noon}};
+        for (const auto &[start, end] : shows) {
+            QVERIFY(runModal(
+                dialog,
+                [&] {
+                    const QRect save = dialog->BitBtn1->geometry();
+                    saves.append(save);
+                    sizes.append(dialog->size());
+                    const bool beside = save.top() <= dialog->lblEnd->geometry().bottom();
+                    QCOMPARE(beside, room == StampRoom::Beside);
+                    const QList<QPair<QLabel *, QString>> lines{
+                        {dialog->lblStart, QStringLiteral("Started: ") + start},
+                        {dialog->lblEnd, QStringLiteral("Ended: ") + end}};
+                    for (const auto &[label, line] : lines) {
+                        // Whole, within the label, clear of Save and of the frames' right edge.
+                        QCOMPARE(label->text(), shownLeftToRight(line));
+                        QVERIFY(label->toolTip().isEmpty());
+                        const int ink = inkEnd(label->font(), label->text());
+                        const QString seen =
+                            label->text() + QStringLiteral(": ") + QString::number(ink);
+                        QVERIFY2(ink <= label->width(), qPrintable(seen));
+                        QVERIFY2(!beside || label->x() + ink <= save.left(), qPrintable(seen));
+                        QVERIFY2(label->x() + ink <= dialog->GroupBox1->geometry().right() + 1,
+                                 qPrintable(seen));
+                        QVERIFY(!label->geometry().intersects(save));
+                    }
+                },
+                start, end));
+        }
+        // One size and one place of Save for every stamp.
+        QCOMPARE(saves.size(), shows.size());
+        for (qsizetype i = 1; i < shows.size(); ++i) {
+            QCOMPARE(saves[i], saves[0]);
+            QCOMPARE(sizes[i], sizes[0]);
         }
 
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        const QRect save = saves[0];
+        if (room == StampRoom::Beside) {
+            QCOMPARE(save.x(), SaveLeft);
+            if (!onWindows()) {
+                QCOMPARE(save, QRect(214, 152, 75, 25));
+                QCOMPARE(sizes[0], QSize(302, 183));
+            }
+            return;
+        }
+        // Below the stamps, with the layout's margin of six pixels above and below it.
+        QCOMPARE(save.top(), dialog->lblEnd->geometry().bottom() + 1 + 6);
+        QCOMPARE(sizes[0].height(), save.bottom() + 1 + 6);
+        // Grown only because some stamp of the locale would reach under Save where the layout
+        // puts it.
+        int reach = 0;
+        for (int hour = 0; hour < 24; ++hour) {
+            const QString line =
+                QStringLiteral("Started: ") + texts.stamp(day, QTime(hour, 59, 59));
+            reach = qMax(reach, inkEnd(dialog->lblStart->font(), shownLeftToRight(line)));
+        }
+        QVERIFY2(dialog->lblStart->x() + reach > SaveLeft, qPrintable(QString::number(reach)));
+    }
+
+    void everyDayOfTheYearFits_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shortDate"); // empty: the locale's own
+
+        const QString own;
+        QTest::newRow("en_US") << "en_US" << own;
+        QTest::newRow("de_DE") << "de_DE" << own;
+        // Windows lets a short date carry names, whose widths differ from month to month and
+        // from day to day.
+        QTest::newRow("en_US, month names") << "en_US" << QStringLiteral("MMMM d, yy");
+        QTest::newRow("en_GB, weekday and month names")
+            << "en_GB" << QStringLiteral("ddd d MMM yy");
+    }
+
+    void everyDayOfTheYearFits()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, shortDate);
+        TfrmSaveOptions *dialog = dialogFor(formatsOf(locale, shortDate));
+        const QFont font = dialog->lblStart->font();
+        const QRect save = dialog->BitBtn1->geometry();
+        const QSize size = dialog->size();
+        const bool beside = save.top() <= dialog->lblEnd->geometry().bottom();
+        for (int month = 1; month <= 12; ++month) {
+            // The month's widest stamp: a week holds every weekday.
+            QString widest;
+            for (int day = 22; day <= 28; ++day) {
+                for (const QTime &time : {QTime(10, 58, 58), QTime(22, 58, 58)}) {
+                    const QString stamp = formats->texts.stamp(QDate(2026, month, day), time);
+                    const QString line = shownLeftToRight(QStringLiteral("Started: ") + stamp);
+                    if (widest.isEmpty() ||
+                        inkEnd(font, line) >
+                            inkEnd(font, shownLeftToRight(QStringLiteral("Started: ") + widest)))
+                        widest = stamp;
+                }
+            }
+            QVERIFY(runModal(
+                dialog,
+                [&] {
+                    QCOMPARE(dialog->BitBtn1->geometry(), save);
+                    QCOMPARE(dialog->size(), size);
+                    const QLabel *label = dialog->lblStart;
+                    QCOMPARE(label->text(), shownLeftToRight(QStringLiteral("Started: ") + widest));
+                    const int ink = inkEnd(font, label->text());
+                    QVERIFY2(ink <= label->width(), qPrintable(label->text()));
+                    QVERIFY2(!beside || label->x() + ink <= save.left(), qPrintable(label->text()));
+                },
+                widest, widest));
+        }
+    }
+
+    void lettersDecideNotTheirAdvance()
+    {
+        // A designator set with blanks after it, as Windows lets a user type one: its advance
+        // reaches under Save, its letters end where the plain one's do.
+        RegionalSettings settings = formatsOf(QStringLiteral("en_US"));
+        const QString line =
+            QStringLiteral("Started: ") +
+            FormatsStopwatch(settings).texts.stamp(QDate(2026, 12, 28), QTime(22, 59, 59));
+        const QFontMetrics metrics(textFont());
+        const int gap = SaveLeft - 13;
+        if (inkEnd(textFont(), line) > gap)
+            QSKIP("the plain stamp is too wide beside Save in this face");
+        QString blanks;
+        while (metrics.horizontalAdvance(line + blanks) <= gap)
+            blanks += u' ';
+        settings.amText += blanks;
+        settings.pmText += blanks;
+
+        TfrmSaveOptions *dialog = dialogFor(settings);
+        const QString stamp = formats->texts.stamp(QDate(2026, 12, 28), QTime(22, 59, 59));
         QVERIFY(runModal(
             dialog,
             [&] {
                 const QRect save = dialog->BitBtn1->geometry();
-                QCOMPARE(save.x(), 214);
-                QCOMPARE(dialog->width(), 302);
-                QVERIFY(dialog->rect().contains(save));
-                for (QLabel *label : {dialog->lblStart, dialog->lblEnd}) {
-                    const QString line = label == dialog->lblStart
-                                             ? QStringLiteral("Started: ") + stamp
-                                             : QStringLiteral("Ended: ") + stamp;
-                    const int width = label->fontMetrics().horizontalAdvance(label->text());
-                    const QString seen = label->text() + QStringLiteral(": ") +
-                                         QString::number(width) + QStringLiteral(" px");
-                    const QRect inked(label->pos(), QSize(width, label->height()));
-                    QVERIFY2(!inked.intersects(save), qPrintable(seen));
-                    QVERIFY2(!label->geometry().intersects(save), qPrintable(seen));
-                    // No further right than the group frames above.
-                    QVERIFY2(inked.right() <= 288, qPrintable(seen));
-                    switch (room) {
-                    case StampRoom::Beside:
-                        QCOMPARE(label->text(), line);
-                        QVERIFY2(width < 214 - 13, qPrintable(seen));
-                        QCOMPARE(save, QRect(214, 152, 75, 25));
-                        QCOMPARE(dialog->size(), QSize(302, 183));
-                        break;
-                    case StampRoom::Below:
-                        QCOMPARE(label->text(), line);
-                        QVERIFY(label->toolTip().isEmpty());
-                        QCOMPARE(save.top(), dialog->lblEnd->geometry().bottom() + 1 + 6);
-                        QCOMPARE(dialog->height(), save.bottom() + 1 + 6);
-                        break;
-                    case StampRoom::Any:
-                        if (label->text() != line) {
-                            QVERIFY(label->text().endsWith(QChar(0x2026)));
-                            QCOMPARE(label->toolTip(), line);
-                        }
-                        break;
-                    }
-                }
+                QVERIFY(save.top() <= dialog->lblEnd->geometry().bottom());
+                QCOMPARE(save.left(), SaveLeft);
+                QCOMPARE(dialog->lblStart->text(), QStringLiteral("Started: ") + stamp);
+                QVERIFY(!dialog->lblStart->geometry().intersects(save));
             },
             stamp, stamp));
     }
 
-    void layoutComesBackForStampsThatFit()
+    void noStampCutWhereTheDialogHasRoom()
     {
-        // The dialog that Exit reuses gets fresh stamps: narrow ones give Save its place back.
-        const QString wide =
-            stampIn(QStringLiteral("en_US"), QTime(22, 59, 59), QStringLiteral("M/d/yyyy"));
-        const QString narrow = QStringLiteral("Date: 1/2/26");
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
-        // Save's place and the dialog's size, as they were while it was up with `stamp`.
-        const auto shownWith = [this, dialog](const QString &stamp, QRect &save, QSize &size) {
-            return runModal(
-                dialog,
-                [&] {
-                    save = dialog->BitBtn1->geometry();
-                    size = dialog->size();
-                },
-                stamp, stamp);
-        };
-        QRect first, grown, again;
-        QSize firstSize, grownSize, size;
-        QVERIFY(shownWith(narrow, first, firstSize));
-        QVERIFY(shownWith(wide, grown, grownSize));
-        QVERIFY2(grown.top() > first.top(), qPrintable(QString::number(grown.top())));
-        QVERIFY(shownWith(narrow, again, size));
-        QCOMPARE(again, first);
-        QCOMPARE(size, firstSize);
-        if (!onWindows()) {
-            QCOMPARE(again, QRect(214, 152, 75, 25));
-            QCOMPARE(size, QSize(302, 183));
+        // Every locale at the hours whose stamps differ most: past midnight, the last second of
+        // the morning, noon and late evening, on a day with two-digit days and months.
+        const QList<QTime> times{QTime(0, 59, 59), QTime(11, 59, 59), QTime(12, 0, 0),
+                                 QTime(22, 58, 58)};
+        const QDate day(2026, 12, 28);
+        QSet<QString> seen;
+        QStringList faults;
+        int besideSave = 0;
+        int belowSave = 0;
+        for (const QLocale &locale : QLocale::matchingLocales(
+                 QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+            if (seen.contains(locale.name()))
+                continue;
+            seen.insert(locale.name());
+            TfrmSaveOptions *dialog = dialogFor(RegionalSettings::fromLocale(locale));
+            const QRect save = dialog->BitBtn1->geometry();
+            const QSize size = dialog->size();
+            const bool beside = save.top() <= dialog->lblEnd->geometry().bottom();
+            ++(beside ? besideSave : belowSave);
+            const auto fault = [&](const QString &what) {
+                faults.append(locale.name() + QStringLiteral(": ") + what);
+            };
+            for (const QTime &time : times) {
+                const QString start = formats->texts.stamp(day, time);
+                const QString end = formats->texts.stamp(day, time.addSecs(1));
+                QTimer::singleShot(0, dialog, [&] {
+                    if (dialog->BitBtn1->geometry() != save || dialog->size() != size)
+                        fault(QStringLiteral("the dialog changed at ") + time.toString());
+                    const QList<QPair<QLabel *, QString>> lines{
+                        {dialog->lblStart, QStringLiteral("Started: ") + start},
+                        {dialog->lblEnd, QStringLiteral("Ended: ") + end}};
+                    for (const auto &[label, line] : lines) {
+                        const QString whole = shownLeftToRight(line);
+                        const int ink = inkEnd(label->font(), label->text());
+                        // Only a stamp wider than even the widened dialog may be cut.
+                        if (label->text() != whole &&
+                            (size.width() < 2 * 302 || label->toolTip() != whole))
+                            fault(QStringLiteral("cut: ") + label->text());
+                        if (ink > label->width() || (beside && label->x() + ink > save.left()))
+                            fault(label->text() + QStringLiteral(" is drawn to ") +
+                                  QString::number(label->x() + ink));
+                    }
+                    dialog->reject();
+                });
+                dialog->ShowSaveOptions(start, end);
+            }
         }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        // Both layouts were met.
+        QVERIFY(besideSave > 100);
+        QVERIFY(belowSave > 10);
     }
 
     void aShortenedStampIsSavedWhole()
     {
-        // Longer than even the widened dialog holds.
+        // Wider than any stamp of the formats the dialog was made for: as after a change of
+        // the regional settings while the program runs.
         const QString start = QStringLiteral("Date: 2026. 12. 22. Time: ") + QString(120, u'x');
         TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(
             dialog,
             [&] {
-                QVERIFY(dialog->lblStart->text().endsWith(QChar(0x2026)));
+                QLabel *label = dialog->lblStart;
+                QVERIFY(label->text().endsWith(QChar(0x2026)));
+                QVERIFY(label->text().startsWith(QStringLiteral("Started: Date: 2026. 12. 22.")));
+                QCOMPARE(label->toolTip(), QStringLiteral("Started: ") + start);
+                QCOMPARE(label->accessibleName(), QStringLiteral("Started: ") + start);
+                const int ink = inkEnd(label->font(), label->text());
+                QVERIFY(ink <= label->width());
+                if (dialog->BitBtn1->y() <= dialog->lblEnd->geometry().bottom())
+                    QVERIFY(label->x() + ink <= dialog->BitBtn1->x());
                 QCOMPARE(dialog->lblEnd->text(), QStringLiteral("Ended: ") + EndStamp);
                 type(QStringLiteral("long.txt"));
                 QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
