@@ -540,8 +540,9 @@ private Q_SLOTS:
         QTest::addColumn<StampRoom>("roomOnWindows"); // in Windows' bitmap face
 
         const QString own;
-        QTest::newRow("en_US: beside Save")
-            << "en_US" << own << StampRoom::Beside << StampRoom::Beside;
+        // Windows' bitmap face is wider: there "10:59:59 PM" reaches under Save.
+        QTest::newRow("en_US: beside Save, below it in Windows' face")
+            << "en_US" << own << StampRoom::Beside << StampRoom::Below;
         QTest::newRow("en_GB: beside Save")
             << "en_GB" << own << StampRoom::Beside << StampRoom::Beside;
         QTest::newRow("de_DE: beside Save")
@@ -689,14 +690,16 @@ private Q_SLOTS:
     {
         // A designator set with blanks after it, as Windows lets a user type one: its advance
         // reaches under Save, its letters end where the plain one's do.
-        RegionalSettings settings = formatsOf(QStringLiteral("en_US"));
+        // Short enough to stand beside Save in either face.
+        RegionalSettings settings = formatsOf(QStringLiteral("en_US"), QStringLiteral("M/d"));
+        settings.amText = QStringLiteral("A");
+        settings.pmText = QStringLiteral("P");
         const QString line =
             QStringLiteral("Started: ") +
             FormatsStopwatch(settings).texts.stamp(QDate(2026, 12, 28), QTime(22, 59, 59));
         const QFontMetrics metrics(textFont());
         const int gap = SaveLeft - 13;
-        if (inkEnd(textFont(), line) > gap)
-            QSKIP("the plain stamp is too wide beside Save in this face");
+        QVERIFY(inkEnd(textFont(), line) <= gap);
         QString blanks;
         while (metrics.horizontalAdvance(line + blanks) <= gap)
             blanks += u' ';
@@ -720,10 +723,11 @@ private Q_SLOTS:
     void noStampCutWhereTheDialogHasRoom()
     {
         // Every locale at the hours whose stamps differ most: past midnight, the last second of
-        // the morning, noon and late evening, on a day with two-digit days and months.
-        const QList<QTime> times{QTime(0, 59, 59), QTime(11, 59, 59), QTime(12, 0, 0),
-                                 QTime(22, 58, 58)};
+        // the morning, noon and late evening, on a day with two-digit days and months. The
+        // longer line starts at midnight and at noon, which give both designators.
         const QDate day(2026, 12, 28);
+        const QList<QPair<QTime, QTime>> shows{{QTime(0, 59, 59), QTime(11, 59, 59)},
+                                               {QTime(12, 0, 0), QTime(22, 58, 58)}};
         QSet<QString> seen;
         QStringList faults;
         int besideSave = 0;
@@ -734,6 +738,9 @@ private Q_SLOTS:
                 continue;
             seen.insert(locale.name());
             TfrmSaveOptions *dialog = dialogFor(RegionalSettings::fromLocale(locale));
+            // Laid out and filled as on the screen, without the cost of a window on it: under
+            // Wine, a real one for each of these shows would take a minute.
+            dialog->setAttribute(Qt::WA_DontShowOnScreen);
             const QRect save = dialog->BitBtn1->geometry();
             const QSize size = dialog->size();
             const bool beside = save.top() <= dialog->lblEnd->geometry().bottom();
@@ -741,12 +748,12 @@ private Q_SLOTS:
             const auto fault = [&](const QString &what) {
                 faults.append(locale.name() + QStringLiteral(": ") + what);
             };
-            for (const QTime &time : times) {
-                const QString start = formats->texts.stamp(day, time);
-                const QString end = formats->texts.stamp(day, time.addSecs(1));
+            for (const auto &[started, ended] : shows) {
+                const QString start = formats->texts.stamp(day, started);
+                const QString end = formats->texts.stamp(day, ended);
                 QTimer::singleShot(0, dialog, [&] {
                     if (dialog->BitBtn1->geometry() != save || dialog->size() != size)
-                        fault(QStringLiteral("the dialog changed at ") + time.toString());
+                        fault(QStringLiteral("the dialog changed at ") + started.toString());
                     const QList<QPair<QLabel *, QString>> lines{
                         {dialog->lblStart, QStringLiteral("Started: ") + start},
                         {dialog->lblEnd, QStringLiteral("Ended: ") + end}};
