@@ -34,11 +34,13 @@ snapshot() {
 entry=$WINE_DIR/entry.txt
 read_entry() { "$WINE" reg query "$key" >"$entry" 2>&1 || true; }
 value() { tr -d '\r' <"$entry" | sed -n "s/^ *$1 *REG_[A-Z]* *//p"; }
-# Whether reg finds the key of the entry missing, rather than failing in some other way.
+# Whether reg finds the key of the entry missing, rather than failing in some other way; what
+# it said last stays for the report.
 no_entry() {
-  local said status=0
-  said=$(LC_ALL=C "$WINE" reg query "$key" 2>&1) || status=$?
-  [ "$status" = 1 ] && [[ $said == *'Unable to find'* ]]
+  local status=0
+  LC_ALL=C "$WINE" reg query "$key" >"$entry" 2>&1 || status=$?
+  echo "(reg query: status $status)" >>"$entry"
+  [ "$status" = 1 ] && grep -q 'Unable to find' "$entry"
 }
 # A silent setup with the arguments given; its exit status in $status.
 run_setup() {
@@ -155,8 +157,13 @@ check "started once more" start_program 'C:\Stopwatch\tolvanic-stopwatch.exe'
 # The uninstaller runs from a copy of itself, which wineserver -w waits for too.
 "${WINE%/*}/wineserver" -w
 check "the uninstaller ended the program" has_ended "${APP_PID:-0}"
+# Removing the entry is the uninstaller's last step, waited for in case wineserver -w came back
+# before the copy ended: once it is gone, so are the files.
+gone=0
+poll 10 no_entry || gone=$?
 after=$(snapshot)
 check "the uninstaller leaves no file or folder behind" test "$before" = "$after"
 [ "$before" = "$after" ] || diff <(echo "$before") <(echo "$after") | head -20 || true
-check "and no entry in Apps & features" no_entry
+check "and no entry in Apps & features" test "$gone" = 0
+[ "$gone" = 0 ] || show_entry
 report
