@@ -1,6 +1,6 @@
 #include "AppError.h"
 #include "FileReplace.h"
-#include "FileReplace_posix.h"
+#include "FileReplace_linux.h"
 #include "ProductInfo.h"
 #include "TestFiles.h"
 #include "TimeLogWriter.h"

@@ -1,5 +1,6 @@
-// Saving on POSIX systems: every system call of the writer lives here.
-#include "FileReplace_posix.h"
+// Saving on Linux: every system call of the writer lives here. It needs what only Linux has:
+// O_TMPFILE, /proc/self/fd and Linux's extended attributes and ACLs.
+#include "FileReplace_linux.h"
 #include "FileReplace.h"
 
 #include <QElapsedTimer>

@@ -1,4 +1,5 @@
-// Titles on X11, through the Xlib connection that Qt's X11 platform plugin shares with us.
+// Titles on Linux desktops: on X11 through the Xlib connection that Qt's X11 platform plugin
+// shares with us. Wayland has no icon name and never tells of minimizing: there Qt does all.
 #include "WindowTitle.h"
 
 #include <QGuiApplication>

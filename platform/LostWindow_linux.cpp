@@ -1,5 +1,6 @@
-// The X11 side: the server reports a destroyed window as DestroyNotify, which Qt's X11
-// platform plugin passes on to native event filters and otherwise ignores.
+// Lost windows on Linux desktops. On X11 the server reports a destroyed window as
+// DestroyNotify, which Qt's X11 platform plugin passes on to native event filters and otherwise
+// ignores; Wayland gives no client another's surface to destroy, so there the filter sees none.
 #include "LostWindow.h"
 
 #include <QAbstractNativeEventFilter>
