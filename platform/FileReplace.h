@@ -13,19 +13,32 @@ enum class ReplaceResult
     CannotWrite   // the bytes did not all reach the file; what was there is unchanged
 };
 
-/// Puts `bytes` under `fileName`. The name is walked once, a folder at a time, and every step
-/// after works from the folder found, whatever the names on the way turn into meanwhile. An
-/// existing regular file, also one reached through symbolic links as open(2) follows them, is
-/// replaced as a whole only once the new contents are on the disk, keeping its owner, group,
-/// mode and extended attributes (its access ACL among them), or not at all; its other hard
-/// links keep the old contents. Nothing is left behind where the file system makes unnamed
-/// files. A device or FIFO of that name is written in place, however slowly its reader takes
-/// the bytes, and never replaced; one that takes nothing for two seconds ends the save with a
-/// write error, as does a broken pipe. A socket is refused. In a sticky folder that others may
-/// write, another user's link, FIFO or file is refused, for root too, as Linux's
-/// fs.protected_symlinks=1, protected_fifos=1 and protected_regular=2 would refuse them. A link
-/// of /proc, such as /dev/stdout's, leads where the kernel opens it, and what it leads to is
-/// written in place.
+// Why not QSaveFile: it reports success when the sync to the disk fails, gives a replaced file
+// only the old one's permissions (not its owner, group, ACL or other attributes), and puts a
+// regular file in place of a FIFO or device. Each of these is a promise of the save, held by the
+// tests: "data sync fails" and "another user's log keeps owner, group and mode", "access ACL and
+// the user's attribute kept" and the FIFO and device rows (tst_timelog's fileSystemCases), and on
+// Windows failureKeepsTheOldFile and deviceNamesAreWrittenInPlace (tst_platform_win).
+
+/// Puts `bytes` under `fileName`. An existing regular file is replaced as a whole only once the
+/// new contents are on the disk, or not at all, and the replaced file keeps what the system
+/// attaches to it; a device of that name is written in place, never replaced.
+///
+/// On Linux the name is walked once, a folder at a time, and every step after works from the
+/// folder found, whatever the names on the way turn into meanwhile. A file reached through
+/// symbolic links, as open(2) follows them, keeps its owner, group, mode and extended
+/// attributes (its access ACL among them); its other hard links keep the old contents. Nothing
+/// is left behind where the file system makes unnamed files. A FIFO is written in place too,
+/// however slowly its reader takes the bytes; a device or FIFO that takes nothing for two
+/// seconds ends the save with a write error, as does a broken pipe. A socket is refused. In a
+/// sticky folder that others may write, another user's link, FIFO or file is refused, for root
+/// too, as Linux's fs.protected_symlinks=1, protected_fifos=1 and protected_regular=2 would
+/// refuse them. A link of /proc, such as /dev/stdout's, leads where the kernel opens it, and
+/// what it leads to is written in place.
+///
+/// On Windows, ReplaceFileW keeps the old file's attributes, security and streams; a read-only
+/// file and a name of a file's stream are refused, and names longer than MAX_PATH are saved. A
+/// device name (CON, NUL, COM1…) is written in place with no bound on how long it takes.
 ReplaceResult replaceFileContents(const QString &fileName, const QByteArray &bytes);
 
 /// What the program does while a save waits for a device or FIFO to take more, given how long
