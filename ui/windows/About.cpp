@@ -1,3 +1,4 @@
+// The About box, AboutBox: its layout, its handlers and the texts of the system it shows.
 #include "About.h"
 
 #include "Application.h"

@@ -1,3 +1,5 @@
+// The Save Options dialog, frmSaveOptions: its layout, its handlers, the save and the Exit
+// question.
 #include "Unit2.h"
 
 #include "Application.h"

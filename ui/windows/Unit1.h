@@ -1,3 +1,5 @@
+// The main window, Form1: the count, the three round controls, the menu and its keys, the
+// two timers and the title clock; and the run's one stopwatch state and clock texts.
 #pragma once
 
 #include "ClockTexts.h"

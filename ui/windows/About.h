@@ -1,3 +1,5 @@
+// The About box, AboutBox: the product, its version, the system's version and memory, the
+// link to the product's web address.
 #pragma once
 
 #include "SystemInfo.h"

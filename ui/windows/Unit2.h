@@ -1,3 +1,5 @@
+// The Save Options dialog, frmSaveOptions: the log's file name, project and comment, the
+// stamps, Save; and the Save Log and Exit commands that show it.
 #pragma once
 
 #include <QDialog>

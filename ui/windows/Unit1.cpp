@@ -1,3 +1,4 @@
+// The main window, Form1: its layout, its handlers and the stopwatch's host.
 #include "Unit1.h"
 
 #include "About.h"
