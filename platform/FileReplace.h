@@ -45,7 +45,3 @@ ReplaceResult replaceFileContents(const QString &fileName, const QByteArray &byt
 /// the save has lasted in milliseconds: called about every 50 ms of waiting, on the thread that
 /// saves. Empty until the program sets it; a test may too.
 std::function<void(qint64 lastedMs)> &whileSaveWaits();
-
-/// Lets a write beyond the file size limit fail as a short write instead of ending the
-/// process. The program calls it once at start-up.
-void ignoreFileSizeSignal();

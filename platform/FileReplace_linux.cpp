@@ -583,9 +583,3 @@ const FileReplaceCalls &systemFileReplaceCalls()
 {
     return systemCalls;
 }
-
-void ignoreFileSizeSignal()
-{
-    // The write past the limit then returns short, which the writer reports.
-    std::signal(SIGXFSZ, SIG_IGN);
-}

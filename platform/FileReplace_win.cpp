@@ -186,8 +186,3 @@ const FileReplaceCalls &systemFileReplaceCalls()
 {
     return systemCalls;
 }
-
-void ignoreFileSizeSignal()
-{
-    // Windows has no file size signal: a write past a quota fails and returns.
-}

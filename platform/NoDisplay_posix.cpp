@@ -86,8 +86,3 @@ NoDisplayGuard::~NoDisplayGuard()
     }
     g_held.clear();
 }
-
-QByteArray xDisplayName()
-{
-    return qgetenv("DISPLAY");
-}

@@ -4,8 +4,3 @@
 NoDisplayGuard::NoDisplayGuard() = default;
 
 NoDisplayGuard::~NoDisplayGuard() = default;
-
-QByteArray xDisplayName()
-{
-    return {};
-}

@@ -3,6 +3,7 @@
 // writer's system calls behind a seam.
 #include "FileReplace.h"
 #include "FileReplace_linux.h"
+#include "FileSizeSignal.h"
 #include "FolderSnapshot.h"
 #include "SavedLogs.h"
 #include "TestFiles.h"

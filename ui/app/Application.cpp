@@ -2,9 +2,9 @@
 
 #include "FixedFrame.h"
 
-#include "NoDisplay.h"
 #include "ProductInfo.h"
 #include "WindowTitle.h"
+#include "XDisplay.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "Application.h"
-#include "FileReplace.h"
+#include "FileSizeSignal.h"
 #include "NoDisplay.h"
 #include "ProductInfo.h"
 #include "SystemInfo.h"

@@ -1,10 +1,6 @@
 #include "FileNameValidator.h"
 
-bool isLineBreak(QChar c)
-{
-    static const QString breaks = QStringLiteral("\r\n\v\f\u0085\u2028\u2029");
-    return breaks.contains(c);
-}
+#include "LineBreaks.h"
 
 FileNameValidator::FileNameValidator(const QString &chosen, QObject *parent)
     : QValidator(parent), m_chosen(chosen)

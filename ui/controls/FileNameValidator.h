@@ -3,9 +3,6 @@
 #include <QString>
 #include <QValidator>
 
-/// Whether a character ends a line for some reader of a text.
-bool isLineBreak(QChar c);
-
 /// Takes a file name as it is given, but for the line break that ends a name copied from a
 /// terminal: breaks right before the caret go, since typing puts in none and a paste or a drop
 /// leaves the caret right after what it put in. The name the chooser returned stays whole.

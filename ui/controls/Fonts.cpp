@@ -55,25 +55,6 @@ QFont monospaceFont(int pixels, bool bold)
     return pixelFont(installedMonospace(), pixels, bold);
 }
 
-QString elidedAtWord(const QFontMetrics &metrics, const QString &text, int width)
-{
-    const QString cut = metrics.elidedText(text, Qt::ElideRight, width);
-    if (cut == text)
-        return text;
-    qsizetype kept = 0;
-    while (kept < cut.size() && kept < text.size() && cut.at(kept) == text.at(kept))
-        ++kept;
-    // A word cut in two may read as another word; the ellipsis says that more follows.
-    if (kept < text.size() && !text.at(kept).isSpace()) {
-        const qsizetype space = text.left(kept).lastIndexOf(QLatin1Char(' '));
-        if (space > 0)
-            kept = space;
-    }
-    while (kept > 0 && text.at(kept - 1).isSpace())
-        --kept;
-    return text.left(kept) + QChar(0x2026);
-}
-
 QFont textFont()
 {
     const TextSize size = windowTextSize();

@@ -18,10 +18,6 @@ QFont textFont();
 /// The sans-serif face at a size in points, as dialogs' own fonts are given.
 QFont sansSerifPointFont(int points);
 
-/// `text` whole if it is no wider than `width`; otherwise its longest run of whole words that
-/// fits with an ellipsis ("…") after it, or as many letters as fit when not one word does.
-QString elidedAtWord(const QFontMetrics &metrics, const QString &text, int width);
-
 /// The faces of `faces` that are installed, in their order; all of `faces` when none is, so that
 /// the platform's substitutes still apply. A face that is not installed costs a walk through the
 /// platform's substitutes each time a font is matched, and it would lose to the next installed

@@ -3,6 +3,7 @@
 #include "ControlSurface.h"
 #include "Fonts.h"
 #include "NamedColours.h"
+#include "TextFit.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,8 +1,8 @@
 #include "StampWidth.h"
 
 #include "ClockTexts.h"
-#include "Fonts.h"
 #include "ReadingOrder.h"
+#include "TextFit.h"
 
 #include <QFontMetricsF>
 #include <QSet>
@@ -59,32 +59,6 @@ QDate widestDate(const QFontMetricsF &metrics, const ClockTexts &texts, QChar di
 }
 
 } // namespace
-
-int drawnWidth(const QFontMetrics &metrics, const QString &text)
-{
-    // Blanks at the end draw nothing, but the box of the letters counts them.
-    qsizetype inked = text.size();
-    while (inked > 0 && text.at(inked - 1).isSpace())
-        --inked;
-    if (inked == 0)
-        return 0;
-    return qMax(0, metrics.boundingRect(text.left(inked)).right() + 1);
-}
-
-QString fittedAtWord(const QFontMetrics &metrics, const QString &text, int width)
-{
-    if (drawnWidth(metrics, text) <= width)
-        return text;
-    // The cut is measured by advance; narrowed until its ink fits too.
-    for (int room = width; room > 0;) {
-        const QString cut = elidedAtWord(metrics, text, room);
-        const int over = drawnWidth(metrics, cut) - width;
-        if (over <= 0 && cut != text)
-            return cut;
-        room -= qMax(1, over);
-    }
-    return QString(QChar(0x2026));
-}
 
 int widestStampWidth(const QFontMetrics &metrics, const ClockTexts &texts, const QString &prefix)
 {

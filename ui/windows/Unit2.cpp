@@ -11,6 +11,7 @@
 #include "FixedFrame.h"
 #include "Fonts.h"
 #include "GroupFrameStyle.h"
+#include "LineBreaks.h"
 #include "LostWindow.h"
 #include "OneLineValidator.h"
 #include "ReadableNames.h"
@@ -18,6 +19,7 @@
 #include "SaveGlyph.h"
 #include "StampWidth.h"
 #include "Stopwatch.h"
+#include "TextFit.h"
 #include "TimeLogWriter.h"
 
 #include <QCloseEvent>
