@@ -1,6 +1,7 @@
 #include "ModalDriver.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 void closeModalWindows()
@@ -52,4 +53,25 @@ std::shared_ptr<bool> answerMessageBox(QObject *context, MessageBoxSeen &seen,
 std::function<void(QMessageBox &)> clicking(QMessageBox::StandardButton which)
 {
     return [which](QMessageBox &box) { box.button(which)->click(); };
+}
+
+std::shared_ptr<bool> answerFileDialog(QObject *context, const QString &name,
+                                       std::function<void(QFileDialog &)> look, int timeoutMs)
+{
+    return whenModal<QFileDialog>(
+        context,
+        [name, look](QFileDialog &files) {
+            if (look)
+                look(files);
+            auto *field = files.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY2(field, "the file dialog has no file name field: not Qt's own dialog");
+            if (name.isEmpty() || QTest::currentTestFailed()) {
+                files.reject();
+                return;
+            }
+            // As a user types the name, or clicks it in the list, and presses Open.
+            field->setText(name);
+            QMetaObject::invokeMethod(&files, "accept");
+        },
+        timeoutMs);
 }

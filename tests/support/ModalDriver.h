@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -66,6 +67,14 @@ struct MessageBoxSeen
 /// come within `timeoutMs` closes the modal windows, as whenModal does.
 std::shared_ptr<bool> answerMessageBox(QObject *context, MessageBoxSeen &seen,
                                        std::function<void(QMessageBox &)> reply,
+                                       int timeoutMs = 5000);
+
+/// Answers the next file dialog as its user does: `look` sees it first, as it came up; then
+/// `name` goes into its file name field and Open is pressed, or, with no name, the dialog is
+/// cancelled. A dialog that has not come within `timeoutMs` closes the modal windows, as
+/// whenModal does.
+std::shared_ptr<bool> answerFileDialog(QObject *context, const QString &name,
+                                       std::function<void(QFileDialog &)> look = {},
                                        int timeoutMs = 5000);
 
 /// A reply that clicks one of the box's standard buttons.

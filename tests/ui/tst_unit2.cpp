@@ -2,7 +2,6 @@
 #include "ClockTexts.h"
 #include "ControlSurface.h"
 #include "FakeClock.h"
-#include "FileDialogSeam.h"
 #include "Fonts.h"
 #include "FormatsStopwatch.h"
 #include "ModalDriver.h"
@@ -431,7 +430,6 @@ private Q_SLOTS:
         delete Unit2::frmSaveOptions();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         formats.reset();
-        fileDialogRunner() = &execFileDialog;
         QDir::setCurrent(previousCurrent);
         folder.reset();
         QVERIFY2(!stranded, "a modal window stayed open; the watchdog closed it");
@@ -1083,13 +1081,13 @@ private Q_SLOTS:
             Unit1::stopwatch().CountSavedLog();
         QString proposed;
         QString directory;
-        fileDialogRunner() = [&](QFileDialog &dialog) {
-            proposed = QFileInfo(dialog.selectedFiles().value(0)).fileName();
-            directory = dialog.directory().canonicalPath();
-            return QString();
-        };
+        const auto came = answerFileDialog(pending.get(), QString(), [&](QFileDialog &files) {
+            proposed = QFileInfo(files.selectedFiles().value(0)).fileName();
+            directory = files.directory().canonicalPath();
+        });
         TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(dialog, [&] { QTest::mouseClick(dialog->Button1, Qt::LeftButton); }));
+        QVERIFY(*came);
         QCOMPARE(proposed, proposal);
         QCOMPARE(directory, QDir(folder->path()).canonicalPath());
     }
@@ -1150,13 +1148,13 @@ private Q_SLOTS:
 
         QString directory;
         QString proposed;
-        fileDialogRunner() = [&](QFileDialog &dialog) {
-            directory = dialog.directory().absolutePath();
-            proposed = dialog.selectedFiles().value(0);
-            return QString();
-        };
+        const auto came = answerFileDialog(pending.get(), QString(), [&](QFileDialog &files) {
+            directory = files.directory().absolutePath();
+            proposed = files.selectedFiles().value(0);
+        });
         TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(dialog, [&] { QTest::mouseClick(dialog->Button1, Qt::LeftButton); }));
+        QVERIFY(*came);
         const QString expected = inHome ? home.path() : folder->path();
         QCOMPARE(directory, expected);
         QCOMPARE(proposed, expected + QStringLiteral("/0000.txt"));
@@ -1193,11 +1191,11 @@ private Q_SLOTS:
         });
         QStringList shown;
         bool loaded = false;
-        fileDialogRunner() = [&](QFileDialog &dialog) {
+        const auto came = answerFileDialog(pending.get(), QString(), [&](QFileDialog &dialog) {
             auto *view = dialog.findChild<QAbstractItemView *>(QStringLiteral("listView"));
             const auto *files = dialog.findChild<QFileSystemModel *>();
             if (!view || !files)
-                return QString();
+                return;
             // The folder is read in the background; what is shown is known once it is read.
             QSignalSpy read(files, &QFileSystemModel::directoryLoaded);
             dialog.setDirectory(QFile::decodeName(names));
@@ -1210,10 +1208,10 @@ private Q_SLOTS:
             for (int row = 0; row < model.rowCount(view->rootIndex()); ++row)
                 shown.append(model.index(row, 0, view->rootIndex()).data().toString());
             shown.sort();
-            return QString();
-        };
+        });
         TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QVERIFY(runModal(dialog, [&] { QTest::mouseClick(dialog->Button1, Qt::LeftButton); }));
+        QVERIFY(*came);
         QVERIFY(loaded);
         QCOMPARE(shown, listed);
     }
@@ -1224,12 +1222,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("saveEnabled");
 
-        const QString chosen = QStringLiteral("/var/tmp/logs/chosen.txt");
+        const QString chosen = QDir(QDir::tempPath()).filePath(QStringLiteral("logs/chosen.txt"));
         QTest::newRow("cancelled: nothing changes") << QString() << DefaultName << false;
         // As the system writes paths: a user of Windows reads backslashes.
         QTest::newRow("a chosen path goes into the field")
             << chosen << QDir::toNativeSeparators(chosen) << true;
-        QTest::newRow("the name already shown is no change") << DefaultName << DefaultName << false;
     }
 
     void browseAnswer()
@@ -1238,28 +1235,27 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, saveEnabled);
 
-        int asked = 0;
-        fileDialogRunner() = [&](QFileDialog &) {
-            ++asked;
-            return answer;
-        };
         TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        QSignalSpy changes(dialog->txtfilename, &QLineEdit::textChanged);
         QVERIFY(runModal(dialog, [&] {
-            QTest::mouseClick(dialog->Button1, Qt::LeftButton);
-            QCOMPARE(asked, 1);
-            QCOMPARE(dialog->txtfilename->text(), text);
-            QCOMPARE(dialog->BitBtn1->isEnabled(), saveEnabled);
+            // The same answer twice: the second puts in the text the field holds, no change.
+            for (int browse = 0; browse < 2; ++browse) {
+                const auto came = answerFileDialog(pending.get(), answer);
+                QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+                QVERIFY(*came);
+                QCOMPARE(dialog->txtfilename->text(), text);
+                QCOMPARE(dialog->BitBtn1->isEnabled(), saveEnabled);
+                QCOMPARE(changes.count(), answer.isEmpty() ? 0 : 1);
+            }
         }));
         QVERIFY(filesInFolder().isEmpty());
     }
 
     void enterOnTheBrowseButtonBrowses()
     {
+        // A second file dialog would wait for an answer that never comes, till the watchdog.
         int asked = 0;
-        fileDialogRunner() = [&](QFileDialog &) {
-            ++asked;
-            return QString();
-        };
+        answerFileDialog(pending.get(), QString(), [&](QFileDialog &) { ++asked; });
         TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         bool savedAfterwards = false;
         QVERIFY(runModal(dialog, [&] {
@@ -1268,6 +1264,10 @@ private Q_SLOTS:
             press(Qt::Key_Return);
             QCOMPARE(asked, 1);
             QVERIFY(dialog->isVisible());
+            // The keys go on to the dialog once it is active again. A desktop gives it back its
+            // activation when the chooser closes; the offscreen platform leaves that to us.
+            dialog->activateWindow();
+            QVERIFY(becomesActive(dialog));
             QVERIFY(filesInFolder().isEmpty());
             // Away from the browse button, Enter is Save again.
             QVERIFY(tabTo(dialog->txtprojectname));
@@ -1641,11 +1641,6 @@ private Q_SLOTS:
         QVERIFY(fifo.open(name));
         QString comment;
         TfrmSaveOptions *dialog = saveOptionsForSlowSave(fifo, comment);
-        int browsed = 0;
-        fileDialogRunner() = [&](QFileDialog &) {
-            ++browsed;
-            return inFolder(QStringLiteral("other.txt"));
-        };
         int finished = 0;
         connect(dialog, &QDialog::finished, dialog, [&] { ++finished; });
 
@@ -1702,7 +1697,9 @@ private Q_SLOTS:
         QCOMPARE(fifo.received.size(), log.size());
         QVERIFY(fifo.received == log);
         QCOMPARE(Unit1::stopwatch().savedLogCount(), 1);
-        QCOMPARE(browsed, 0);
+        // Never browsed: the chooser is made by the first browse. One that came would have
+        // waited for its user, till the watchdog closed it.
+        QVERIFY(!dialog->OpenDialog1);
         QCOMPARE(dialog->txtfilename->text(), name);
         QCOMPARE(finished, 1);
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
@@ -1988,7 +1985,8 @@ private Q_SLOTS:
         if (!chosen.isEmpty())
             shown = QDir::toNativeSeparators(shown);
 
-        fileDialogRunner() = [&](QFileDialog &) { return inFolder(chosen); };
+        if (!chosen.isEmpty())
+            answerFileDialog(pending.get(), inFolder(chosen));
         QApplication::clipboard()->setText(pasted);
         TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
         QString inField;

@@ -5,7 +5,6 @@
 #include "Application.h"
 #include "CurrentFolder.h"
 #include "ErrorBox.h"
-#include "FileDialogSeam.h"
 #include "FileNameValidator.h"
 #include "FileReplace.h"
 #include "FixedFrame.h"
@@ -428,7 +427,9 @@ void TfrmSaveOptions::Button1Click()
     OpenDialog1->setDirectory(browseFolder());
     OpenDialog1->selectFile(QStringLiteral("000") + QString::number(m_stopwatch->savedLogCount()) +
                             QStringLiteral(".txt"));
-    const QString chosen = fileDialogRunner()(*OpenDialog1);
+    const QString chosen = OpenDialog1->exec() == QDialog::Accepted
+                               ? OpenDialog1->selectedFiles().value(0)
+                               : QString();
     if (!chosen.isEmpty()) {
         m_chosenName = QDir::toNativeSeparators(chosen);
         txtfilename->setText(m_chosenName);
