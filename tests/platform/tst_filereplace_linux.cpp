@@ -6,6 +6,7 @@
 #include "FileSizeSignal.h"
 #include "FolderSnapshot.h"
 #include "SavedLogs.h"
+#include "SavedSeam.h"
 #include "TestFiles.h"
 #include "TimeLogWriter.h"
 
@@ -168,10 +169,12 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_startDirectory;
+    std::unique_ptr<SavedSeam<FileReplaceCalls>> m_calls;
 };
 
 void TestFileReplace::init()
 {
+    m_calls = std::make_unique<SavedSeam<FileReplaceCalls>>(fileReplaceCalls());
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
     m_startDirectory = QDir::currentPath();
@@ -180,7 +183,7 @@ void TestFileReplace::init()
 
 void TestFileReplace::cleanup()
 {
-    fileReplaceCalls() = systemFileReplaceCalls();
+    m_calls.reset();
     QDir::setCurrent(m_startDirectory);
     // Read-only folders made by a test must not keep QTemporaryDir from removing them. Folders
     // only, and never through a link: a link may lead to a device node of the system.

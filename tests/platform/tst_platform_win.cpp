@@ -5,6 +5,7 @@
 #include "FileReplace_win.h"
 #include "LaunchShow.h"
 #include "LocaleSettings.h"
+#include "SavedSeam.h"
 #include "SettingsNotice.h"
 #include "SystemInfo.h"
 
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+
+#include <memory>
 
 #include <windows.h>
 
@@ -84,8 +87,11 @@ class PlatformWinTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<SavedSeam<FileReplaceCalls>> m_calls;
+
 private Q_SLOTS:
-    void cleanup() { fileReplaceCalls() = systemFileReplaceCalls(); }
+    void init() { m_calls = std::make_unique<SavedSeam<FileReplaceCalls>>(fileReplaceCalls()); }
+    void cleanup() { m_calls.reset(); }
 
     void versionAsTheAboutBoxShowsIt()
     {

@@ -5,6 +5,7 @@
 #include "LocaleSettings.h"
 #include "ModalDriver.h"
 #include "ReadingOrderCheck.h"
+#include "SavedSeam.h"
 #include "SettingsChange.h"
 #include "Unit1.h"
 #include "WindowTitle.h"
@@ -610,9 +611,8 @@ private Q_SLOTS:
             QSKIP("Windows reports every minimize, and its restore activates the window: the "
                   "state that is never reported is Wayland's");
         // As on Wayland: the window system says nothing of a minimize.
+        const SavedSeam reported(Application::minimizedReport());
         Application::minimizedReport() = [](const QWidget &) { return std::optional<bool>(); };
-        const auto reported =
-            qScopeGuard([] { Application::minimizedReport() = &WindowTitle::minimizedAsReported; });
         form->CheckBox1->setChecked(true);
         play(QStringLiteral("pL@start rL@start"));
         QTRY_VERIFY(form->isMinimized());
@@ -867,11 +867,10 @@ private Q_SLOTS:
         changed.dateSeparator = QLatin1Char('#');
         changed.timeSeparator = QLatin1Char('.');
         changed.clock24Hour = true;
+        // Reloaded once the source is back: declared first, it ends last.
+        const auto reload = qScopeGuard([] { Unit1::clockTexts().reloadSettings(); });
+        const SavedSeam source(Unit1::settingsSource());
         Unit1::settingsSource() = [changed] { return changed; };
-        const auto restore = qScopeGuard([] {
-            Unit1::settingsSource() = &LocaleSettings::read;
-            Unit1::clockTexts().reloadSettings();
-        });
 
         announceSettingsChange(*form);
         form->Timer1Timer();
@@ -886,11 +885,10 @@ private Q_SLOTS:
     {
         const RegionalSettings arabic =
             RegionalSettings::fromLocale(QLocale(QStringLiteral("ar_EG")));
+        // Reloaded once the source is back: declared first, it ends last.
+        const auto reload = qScopeGuard([] { Unit1::clockTexts().reloadSettings(); });
+        const SavedSeam source(Unit1::settingsSource());
         Unit1::settingsSource() = [arabic] { return arabic; };
-        const auto restore = qScopeGuard([] {
-            Unit1::settingsSource() = &LocaleSettings::read;
-            Unit1::clockTexts().reloadSettings();
-        });
         Unit1::clockTexts().reloadSettings();
         const QString written = Unit1::clockTexts().ClockCaption(Unit1::stopwatch().dayName());
         QString shown;
