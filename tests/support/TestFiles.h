@@ -7,6 +7,10 @@
 /// expected contents passes.
 QByteArray readAll(const QString &path);
 
+/// Gives the owner every right on each folder below `root`, so that it can be removed. Folders
+/// only, and never through a link: a link may lead to a device node of the system.
+void openFoldersBelow(const QString &root);
+
 /// Folders named by the system's own bytes: a POSIX name need not be text, which a QString
 /// could not carry. Each tells whether it succeeded.
 bool makeFolder(const QByteArray &name);

@@ -68,14 +68,8 @@ void TestTimeLog::init()
 void TestTimeLog::cleanup()
 {
     QDir::setCurrent(m_startDirectory);
-    // Read-only folders made by a test must not keep QTemporaryDir from removing them. Folders
-    // only, and never through a link: a link may lead to a device node of the system.
-    QDirIterator it(m_dir->path(),
-                    QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        QFile::setPermissions(it.next(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ExeOwner);
+    // Read-only folders made by a test must not keep QTemporaryDir from removing them.
+    openFoldersBelow(m_dir->path());
     m_dir.reset();
 }
 
