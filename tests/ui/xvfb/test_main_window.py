@@ -22,6 +22,8 @@ class MainWindow:
     """The program's main window, its points counted from the client area below the menu."""
 
     def __init__(self, x: XSession, program: Process, window: int):
+        # First of all, before the clock's first tick replaces it.
+        self.first_title = x.screen.text(window, "WM_NAME")
         self.x = x
         self.program = program
         self.id = window
@@ -113,7 +115,7 @@ def test_window_icon_comes_at_four_sizes(main: MainWindow) -> None:
 
 
 def test_title_is_stopwatch_until_the_clock_ticks(main: MainWindow) -> None:
-    assert main.text("WM_NAME") == "Stopwatch"
+    assert main.first_title == "Stopwatch"
     assert main.wait_for_text("_NET_WM_ICON_NAME", r"^Elapsed: 00:00:00$", 1), main.count()
     assert main.wait_for_text("WM_NAME", CLOCK, 3), main.text("WM_NAME")
 
