@@ -6,8 +6,6 @@ from __future__ import annotations
 
 import re
 
-import pytest
-
 from harness import Process, WaylandLog, Weston, XSession, wait_until
 
 CLASS = "tolvanic-stopwatch"
