@@ -1,6 +1,8 @@
-# Sourced by the real-window checks: a private X server with a window manager, and small
-# helpers to read what the program shows there. Every wait polls for its event under a
-# deadline of wall-clock time, so a loaded machine makes a check slower, never wrong.
+# Sourced by the checks in shell (the Windows program under Wine, the package, the benchmark and
+# the screenshot): a private X server with a window manager, and small helpers to read what the
+# program shows there; the Linux program's real-window checks are the pytest harness beside it.
+# Every wait polls for its event under a deadline of wall-clock time, so a loaded machine makes
+# a check slower, never wrong.
 set -euo pipefail
 
 # Microseconds since the epoch; the digits alone, as the decimal sign follows the locale.
@@ -91,16 +93,6 @@ xvfb_start() {
   done
 }
 
-# Runs the calling script again on a D-Bus session bus of its own, unless it runs on one
-# already, and exits with its status. Usage: on_own_bus "$0" "$@"
-on_own_bus() {
-  [ -z "${TOLVANIC_OWN_BUS:-}" ] || return 0
-  # The bus daemons' notes on activation are noise here.
-  TOLVANIC_OWN_BUS=1 dbus-run-session -- bash "$@" 2>&1 |
-    { grep -v -e 'Failed to set fd limit' -e 'ctivat' -e 'SpiRegistry daemon is running' || true; }
-  exit "${PIPESTATUS[0]}"
-}
-
 # Ends the session and removes its folder; the window manager's log is shown first when the
 # script ends in failure, as nothing else could explain a window that never came.
 xvfb_stop() {
@@ -114,25 +106,6 @@ xvfb_stop() {
     sed 's/^/  /' "$XVFB_DIR/openbox.log"
   fi
   rm -rf "${XVFB_DIR:-}" "${XVFB_RUNTIME:-}"
-}
-
-# Starts weston's headless backend beside the X session, its socket named $1 in a runtime
-# folder of its own, which becomes XDG_RUNTIME_DIR; its log is $2/weston.log. Waits until the
-# socket is there. weston_stop ends it and removes that folder; xvfb_stop does not.
-weston_start() {
-  WESTON_RUNTIME=$(short_folder)
-  export XDG_RUNTIME_DIR="$WESTON_RUNTIME"
-  weston --backend=headless-backend.so --socket="$1" --idle-time=0 \
-    --width=1024 --height=768 >"$2/weston.log" 2>&1 &
-  WESTON_PID=$!
-  poll 10 test -S "$XDG_RUNTIME_DIR/$1"
-}
-weston_stop() {
-  if [ -n "${WESTON_PID:-}" ]; then
-    kill "$WESTON_PID" 2>/dev/null || true
-    wait "$WESTON_PID" 2>/dev/null || true
-  fi
-  rm -rf "${WESTON_RUNTIME:-}"
 }
 
 # The first window of the program that is mapped, by its WM class.
@@ -164,22 +137,6 @@ activate() {
   poll 10 has_focus "$1"
 }
 
-# The windows that have a title, with their map state, and the focus: what a failed check saw.
-show_windows() {
-  local window
-  for window in $(xdotool search --name . 2>/dev/null); do
-    echo "  $window '$(x_text "$window" WM_NAME)' $(xwininfo -id "$window" 2>/dev/null |
-      sed -n 's/^ *Map State: //p')"
-  done
-  echo "  focus: $(xdotool getwindowfocus 2>/dev/null)"
-}
-
-# Waits up to $2 seconds until window $1 has the keyboard focus.
-wait_for_focus() {
-  poll "$2" has_focus "$1" && return 0
-  echo "  the focus is on $(xdotool getwindowfocus 2>/dev/null), not $1"
-  return 1
-}
 has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 # Waits up to $2 seconds until window $1 is no longer mapped.
@@ -233,13 +190,6 @@ check_log() {
     [[ ${lines[8]} =~ ^Total\ Time\ \(hh:mm:ss\)\ Elapsed:\ [0-9]{2}:[0-9]{2}:[0-9]{2}$ ]] &&
     [ "${lines[9]}" = 'Comment: ei.: working on the weekend ...' ] &&
     [ "${lines[10]}" = '-============== End of Log ==============-' ] || { cat -A "$file"; return 1; }
-}
-
-# The colour of one pixel of a window as "r,g,b" (0-255).
-pixel() {
-  local id=$1 x=$2 y=$3
-  import -window "$id" -crop "1x1+$x+$y" -depth 8 txt:- 2>/dev/null |
-    sed -n '2s/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p'
 }
 
 PASSED=0

@@ -1,0 +1,502 @@
+"""The sessions the real-window checks run the program in, and what they read there.
+
+Every wait is wait_until(predicate, seconds): it polls under a deadline of wall-clock time, so a
+loaded machine makes a check slower, never wrong. A check that something does NOT happen is
+holds(predicate, seconds), which no event can end sooner: it takes the whole stated time.
+Checks assert on what these return, with plain `assert`.
+"""
+
+from __future__ import annotations
+
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+from typing import Callable, Iterable, Optional, TypeVar
+
+from PIL import Image
+from Xlib import X
+from Xlib import display as xlib_display
+from Xlib import error as xlib_error
+
+T = TypeVar("T")
+POLL_SECONDS = 0.05
+
+# The variables that choose a display, a bus or a locale: a session sets its own, and nothing
+# of the desktop that runs the checks may leak into the program's.
+CHOSEN_PER_SESSION = ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
+                      "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM", "XAUTHORITY")
+LOCALE_VARIABLES = ("LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_NUMERIC", "LC_TIME",
+                    "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES", "LC_PAPER", "LC_NAME",
+                    "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION")
+US_ENGLISH = {"LANG": "en_US.UTF-8"}
+
+
+def wait_until(predicate: Callable[[], T], seconds: float) -> T:
+    """The first truthy value of predicate, polled every 50 ms for at most seconds of
+    wall-clock time, else its last value. The last try starts before the deadline."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = predicate()
+        if value or time.monotonic() >= deadline:
+            return value
+        time.sleep(POLL_SECONDS)
+
+
+def holds(predicate: Callable[[], object], seconds: float) -> bool:
+    """Whether predicate stays true, polled every 50 ms, for the whole of seconds."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if not predicate():
+            return False
+        time.sleep(POLL_SECONDS)
+    return bool(predicate())
+
+
+def short_folder() -> Path:
+    """A private folder for sockets: a Unix socket's path holds at most 108 bytes, and the
+    clone and its build may lie at any depth. mkdtemp makes it ours alone (mode 700)."""
+    return Path(tempfile.mkdtemp(prefix="tolvanic.", dir="/tmp"))
+
+
+def _group_members(group: int) -> list[int]:
+    members = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            stat = Path("/proc", entry, "stat").read_text()
+        except OSError:
+            continue
+        # The command name, in parentheses, may hold blanks: the fields after it are plain.
+        fields = stat[stat.rindex(")") + 2:].split()
+        if int(fields[2]) == group and fields[0] != "Z":
+            members.append(int(entry))
+    return members
+
+
+class Process:
+    """A program started in a process group of its own, its output in a log file, so that
+    stop() also ends what it started in turn (the D-Bus daemon's activated services)."""
+
+    def __init__(self, argv: Iterable[object], env: dict[str, str], log: Path,
+                 cwd: Optional[Path] = None, pass_fds: tuple[int, ...] = ()):
+        self.argv = [str(arg) for arg in argv]
+        self.log = log
+        with open(log, "ab") as out:
+            self.popen = subprocess.Popen(self.argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
+                                          stdout=out, stderr=subprocess.STDOUT,
+                                          start_new_session=True, pass_fds=pass_fds)
+
+    @property
+    def pid(self) -> int:
+        return self.popen.pid
+
+    def running(self) -> bool:
+        return self.popen.poll() is None
+
+    def ended(self) -> bool:
+        return not self.running()
+
+    @property
+    def status(self) -> Optional[int]:
+        return self.popen.poll()
+
+    def output(self) -> str:
+        return self.log.read_text(errors="replace")
+
+    def stop(self) -> None:
+        # The group's id is the leader's pid, which no other process can take while the leader
+        # is not yet reaped; once it is, what it left in its group is still ours to end.
+        group = self.popen.pid
+        if self.popen.returncode is None:
+            try:
+                os.killpg(group, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            try:
+                self.popen.wait(10)
+            except subprocess.TimeoutExpired:
+                os.killpg(group, signal.SIGKILL)
+                self.popen.wait()
+        for pid in _group_members(group):
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        if not wait_until(lambda: not _group_members(group), 10):
+            for pid in _group_members(group):
+                os.kill(pid, signal.SIGKILL)
+
+
+def environment(home: Path, runtime: Path, *sessions: "Session",
+                locale: Optional[dict[str, str]] = None,
+                **variables: Optional[str]) -> dict[str, str]:
+    """The environment of a program in the given sessions: this process's, without its
+    display, bus and locale, its folders in home and runtime; then each session's variables,
+    the locale (US English unless given) and variables (None unsets one)."""
+    env = {name: value for name, value in os.environ.items()
+           if name not in CHOSEN_PER_SESSION and name not in LOCALE_VARIABLES}
+    env.update(HOME=str(home / "home"), XDG_CONFIG_HOME=str(home / "config"),
+               XDG_CACHE_HOME=str(home / "cache"), XDG_DATA_HOME=str(home / "data"),
+               XDG_STATE_HOME=str(home / "state"), XDG_RUNTIME_DIR=str(runtime))
+    for session in sessions:
+        env.update(session.variables)
+    env.update(US_ENGLISH if locale is None else locale)
+    for name, value in variables.items():
+        if value is None:
+            env.pop(name, None)
+        else:
+            env[name] = value
+    return env
+
+
+def make_home(parent: Path) -> Path:
+    """A folder whose home, config, cache, data and state folders a session's programs keep
+    their files in, never the user's: openbox writes a log into the cache, Qt's file dialog its
+    history into the config."""
+    home = Path(tempfile.mkdtemp(prefix="session.", dir=parent))
+    for name in ("home", "config", "cache", "data", "state"):
+        (home / name).mkdir()
+    return home
+
+
+class Session:
+    """Something the program runs in: a display server or a bus. Its variables go into the
+    environment of each program started in it."""
+
+    variables: dict[str, str] = {}
+
+    def stop(self) -> None:
+        raise NotImplementedError
+
+
+class XScreen:
+    """What an X server holds about its windows, read straight from it with python-xlib."""
+
+    STATES = {0: "Withdrawn", 1: "Normal", 3: "Iconic"}
+
+    def __init__(self, name: str):
+        self.display = xlib_display.Display(name)
+        # Windows go away while they are read: a request about one that is gone is no fault.
+        self.display.set_error_handler(lambda *_: None)
+        self.root = self.display.screen().root
+        # Pixels are read as 32-bit words in the server's byte order (Xvfb's: LSB first).
+        assert self.display.display.info.image_byte_order == X.LSBFirst
+
+    def close(self) -> None:
+        self.display.close()
+
+    def _window(self, window: int):
+        return self.display.create_resource_object("window", window)
+
+    def _property(self, window: int, name: str):
+        try:
+            found = self._window(window).get_full_property(self.display.intern_atom(name),
+                                                           X.AnyPropertyType)
+        except xlib_error.XError:
+            return None
+        return None if found is None else found.value
+
+    def text(self, window: int, name: str) -> Optional[str]:
+        """A text property (WM_NAME, _NET_WM_ICON_NAME, ...) as the program set it."""
+        value = self._property(window, name)
+        if value is None:
+            return None
+        return value.decode("utf-8", "replace") if isinstance(value, bytes) else str(value)
+
+    def numbers(self, window: int, name: str) -> list[int]:
+        value = self._property(window, name)
+        return [] if value is None or isinstance(value, (bytes, str)) else list(value)
+
+    def wm_class(self, window: int) -> tuple[str, ...]:
+        """WM_CLASS as (instance, class)."""
+        text = self.text(window, "WM_CLASS") or ""
+        return tuple(text.rstrip("\0").split("\0"))
+
+    def state(self, window: int) -> Optional[str]:
+        """The ICCCM state: Normal, Iconic or Withdrawn."""
+        value = self.numbers(window, "WM_STATE")
+        return self.STATES.get(value[0]) if value else None
+
+    def viewable(self, window: int) -> bool:
+        try:
+            return self._window(window).get_attributes().map_state == X.IsViewable
+        except xlib_error.XError:
+            return False
+
+    def viewable_windows(self) -> list[int]:
+        """Every viewable window, bottom to top: a viewable one's parents are all viewable."""
+        found: list[int] = []
+
+        def walk(window) -> None:
+            try:
+                children = window.query_tree().children
+            except xlib_error.XError:
+                return
+            for child in children:
+                if self.viewable(child.id):
+                    found.append(child.id)
+                    walk(child)
+
+        walk(self.root)
+        return found
+
+    def windows_of_class(self, name: str) -> list[int]:
+        return [window for window in self.viewable_windows()
+                if self.wm_class(window)[-1:] == (name,)]
+
+    def window_titled(self, pattern: str) -> Optional[int]:
+        """The first viewable window whose WM_NAME matches the regular expression pattern."""
+        for window in self.viewable_windows():
+            if re.search(pattern, self.text(window, "WM_NAME") or ""):
+                return window
+        return None
+
+    def focus(self) -> int:
+        focus = self.display.get_input_focus().focus
+        return focus if isinstance(focus, int) else focus.id
+
+    def geometry(self, window: int) -> tuple[int, int, int, int]:
+        """The window's client area as x, y (on the screen), width and height."""
+        target = self._window(window)
+        size = target.get_geometry()
+        origin = self.root.translate_coords(target, 0, 0)
+        return origin.x, origin.y, size.width, size.height
+
+    def frame(self, window: int) -> tuple[int, int, int, int]:
+        """The window with the frame the window manager put round it."""
+        x, y, width, height = self.geometry(window)
+        left, right, top, bottom = (self.numbers(window, "_NET_FRAME_EXTENTS") or [0, 0, 0, 0])
+        return x - left, y - top, width + left + right, height + top + bottom
+
+    def work_area(self) -> tuple[int, int, int, int]:
+        x, y, width, height = self.numbers(self.root.id, "_NET_WORKAREA")[:4]
+        return x, y, width, height
+
+    def icon_sizes(self, window: int) -> list[tuple[int, int]]:
+        """The sizes of _NET_WM_ICON's images, each stored as width, height and its pixels."""
+        data = self.numbers(window, "_NET_WM_ICON")
+        sizes = []
+        while len(data) >= 2:
+            width, height = data[0], data[1]
+            sizes.append((width, height))
+            data = data[2 + width * height:]
+        return sizes
+
+    def transient_for(self, window: int) -> Optional[int]:
+        value = self.numbers(window, "WM_TRANSIENT_FOR")
+        return value[0] if value else None
+
+    def image(self, window: int, box: Optional[tuple[int, int, int, int]] = None) -> Image.Image:
+        """What window shows, or the part x, y, width, height of it: the one way the checks
+        read pixels, as a screenshot that PIL crops, saves and reads."""
+        target = self._window(window)
+        if box is None:
+            size = target.get_geometry()
+            box = (0, 0, size.width, size.height)
+        x, y, width, height = box
+        reply = target.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+        return Image.frombytes("RGB", (width, height), reply.data, "raw", "BGRX")
+
+    def pixel(self, window: int, x: int, y: int) -> tuple[int, int, int]:
+        return self.image(window, (x, y, 1, 1)).getpixel((0, 0))
+
+    def destroy(self, window: int) -> None:
+        """Destroys a window from outside, as another X client may (xdotool windowclose)."""
+        self._window(window).destroy()
+        self.display.sync()
+
+
+class XSession(Session):
+    """A private X server (Xvfb, 1024 x 768), with openbox unless told otherwise; input goes
+    in through xdotool, readings come out through XScreen."""
+
+    def __init__(self, folder: Path, home: Path, window_manager: bool = True):
+        self.folder = folder
+        self.runtime = short_folder()
+        self.processes: list[Process] = []
+        self.screen: Optional[XScreen] = None
+        self.openbox: Optional[Process] = None
+        try:
+            self._start(home, window_manager)
+        except BaseException:
+            self.stop()
+            raise
+
+    def _start(self, home: Path, window_manager: bool) -> None:
+        env = environment(home, self.runtime)
+        reading, writing = os.pipe()
+        try:
+            xvfb = Process(["Xvfb", "-displayfd", writing, "-screen", "0", "1024x768x24",
+                            "-nolisten", "tcp"], env, self.folder / "xvfb.log",
+                           pass_fds=(writing,))
+            self.processes.append(xvfb)
+            os.close(writing)
+            writing = -1
+            told = wait_until(lambda: xvfb.ended() or select.select([reading], [], [], 0)[0], 10)
+            number = os.read(reading, 64).decode().strip() if xvfb.running() and told else ""
+        finally:
+            os.close(reading)
+            if writing >= 0:
+                os.close(writing)
+        assert number, "Xvfb did not start:\n" + xvfb.output()
+        self.variables = {"DISPLAY": ":" + number}
+        self.env = dict(env, **self.variables)
+        self.screen = XScreen(self.variables["DISPLAY"])
+        if window_manager:
+            # openbox runs its start-up command once it manages windows; its WM selection and
+            # _NET_SUPPORTING_WM_CHECK come earlier, when a window mapped then may never be
+            # shown. It splits the command at blanks: the runtime folder's name has none.
+            ready = self.runtime / "wm-ready"
+            self.openbox = self.start(["openbox", "--startup", f"touch {ready}"], "openbox")
+            openbox = self.openbox
+            assert wait_until(lambda: ready.exists() or openbox.ended(), 20) and ready.exists(), \
+                "openbox was not ready within 20 s; its log:\n" + openbox.output()
+
+    def start(self, argv: list[object], name: str) -> Process:
+        """A helper program of the session (a window manager), stopped with it."""
+        process = Process(argv, self.env, self.folder / f"{name}.log")
+        self.processes.append(process)
+        return process
+
+    def stop(self) -> None:
+        if self.screen is not None:
+            self.screen.close()
+            self.screen = None
+        for process in reversed(self.processes):
+            process.stop()
+        self.processes.clear()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+    # Input, through xdotool's XTEST. Keys go to the window with the focus, never with
+    # --window: a chord sent to a window may leave its modifier down in the server, and a later
+    # plain key would arrive with it.
+    def xdotool(self, *args: object) -> None:
+        subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True, timeout=20,
+                       stdout=subprocess.DEVNULL)
+
+    def keys(self, *chords: str) -> None:
+        self.xdotool("key", *chords)
+
+    def type(self, text: str) -> None:
+        self.xdotool("type", "--delay", 20, text)
+
+    def move_to(self, x: int, y: int) -> None:
+        # --sync: the pointer is there, as the server sees it, when this returns.
+        self.xdotool("mousemove", "--sync", x, y)
+
+    def click(self, x: int, y: int, button: int = 1) -> None:
+        self.xdotool("mousemove", "--sync", x, y, "click", button)
+
+    def activate(self, window: int) -> bool:
+        """Activates window and waits until it has the keyboard focus, so that the keys sent
+        next go to it (only keys without --window reach the window manager's bindings). The
+        window manager may report the window active before the focus is there."""
+        subprocess.run(["xdotool", "windowactivate", "--sync", str(window)], env=self.env,
+                       timeout=20, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return wait_until(lambda: self.screen.focus() == window, 10)
+
+    def wait_for_window(self, class_name: str, seconds: float = 10) -> Optional[int]:
+        """The first viewable window of the program, by its WM class."""
+        return wait_until(lambda: next(iter(self.screen.windows_of_class(class_name)), None),
+                          seconds)
+
+    def wait_for_title(self, pattern: str, seconds: float = 10) -> Optional[int]:
+        """A viewable window whose title matches the regular expression pattern."""
+        return wait_until(lambda: self.screen.window_titled(pattern), seconds)
+
+    def describe(self) -> str:
+        """The windows that have a title, with their map state, and the focus: what a failed
+        check saw."""
+        lines = []
+        screen = self.screen
+        for window in screen.viewable_windows():
+            title = screen.text(window, "WM_NAME")
+            if title:
+                lines.append(f"  {window:#x} {title!r} {screen.state(window)}")
+        lines.append(f"  focus: {screen.focus():#x}")
+        return "\n".join(lines)
+
+
+class Weston(Session):
+    """weston's headless backend, its socket in a runtime folder of its own."""
+
+    def __init__(self, folder: Path, home: Path, socket: str = "wayland-check"):
+        self.runtime = short_folder()
+        self.variables = {"WAYLAND_DISPLAY": socket, "XDG_RUNTIME_DIR": str(self.runtime)}
+        env = dict(environment(home, self.runtime), **self.variables)
+        self.process = Process(["weston", "--backend=headless-backend.so", f"--socket={socket}",
+                                "--idle-time=0", "--width=1024", "--height=768"],
+                               env, folder / "weston.log")
+        path = self.runtime / socket
+        if not wait_until(lambda: path.is_socket() or self.process.ended(), 10) or \
+                not path.is_socket():
+            output = self.process.output()
+            self.stop()
+            raise AssertionError("weston did not come up; its log:\n" + output)
+
+    def stop(self) -> None:
+        self.process.stop()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+
+class Bus(Session):
+    """A D-Bus session bus of its own, on which the accessibility bus is started when it is
+    first asked for, as a desktop does. Its daemon runs without a display, so that the
+    accessibility bus is found through it alone, never through a property of one X server."""
+
+    def __init__(self, folder: Path, home: Path):
+        self.runtime = short_folder()
+        env = environment(home, self.runtime)
+        self.process = Process(["dbus-daemon", "--session", "--nofork", "--print-address=1",
+                                f"--address=unix:dir={self.runtime}"], env, folder / "bus.log")
+        address = wait_until(lambda: self._address() or self.process.ended(), 10)
+        if not isinstance(address, str):
+            output = self.process.output()
+            self.stop()
+            raise AssertionError("the D-Bus daemon did not start:\n" + output)
+        self.variables = {"DBUS_SESSION_BUS_ADDRESS": address}
+
+    def _address(self) -> Optional[str]:
+        # Its notes on stderr share the log with the address.
+        return next((line for line in self.process.output().splitlines()
+                     if line.startswith("unix:")), None)
+
+    def stop(self) -> None:
+        self.process.stop()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+
+class WaylandLog:
+    """The requests a program sent to the compositor, from its WAYLAND_DEBUG=client log."""
+
+    REQUEST = re.compile(r"xdg_toplevel@\d+\.set_[a-z_]+\([^)]*\)|wl_surface@\d+\.commit\(\)")
+    TITLE = re.compile(r'set_title\("([^"]*)"\)')
+
+    def __init__(self, log: Path):
+        self.log = log
+
+    def requests(self) -> list[str]:
+        return self.REQUEST.findall(self.log.read_text(errors="replace"))
+
+    def titles(self, requests: Optional[list[str]] = None) -> list[str]:
+        found = []
+        for request in self.requests() if requests is None else requests:
+            match = self.TITLE.search(request)
+            if match:
+                found.append(match.group(1))
+        return found
+
+    def split_at_minimize(self) -> tuple[list[str], list[str]]:
+        """The requests before the program minimized itself, and those from then on."""
+        requests = self.requests()
+        for index, request in enumerate(requests):
+            if request.endswith(".set_minimized()"):
+                return requests[:index], requests[index:]
+        return requests, []

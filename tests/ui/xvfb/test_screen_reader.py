@@ -1,0 +1,102 @@
+"""The real program as a screen reader meets it: over AT-SPI on a D-Bus session of the checks'
+own, under Xvfb with openbox. A failed check prints what the walk read."""
+
+from __future__ import annotations
+
+from dataclasses import dataclass
+
+import pytest
+
+from harness import Process, XSession, wait_until
+
+CLASS = "tolvanic-stopwatch"
+ABOUT = "About Tolvanic Stopwatch"
+
+
+@dataclass
+class Reader:
+    """The program's accessible application, beside its main window on X."""
+    atspi: object
+    app: object
+    program: Process
+    main: int
+
+
+@pytest.fixture
+def reader(x_session: XSession, bus, accessibility, launch) -> Reader:
+    # Qt's bridge starts when a screen reader is announced; here the check is the reader.
+    program = launch(x_session, bus, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    main = x_session.wait_for_window(CLASS)
+    assert main, "no window:\n" + program.output()
+    # The keys sent later (F1, Esc) go to the window with the focus.
+    x_session.activate(main)
+    app = wait_until(lambda: accessibility.application(program.pid), 15)
+    assert app, "the program is not on the accessibility bus"
+    return Reader(accessibility, app, program, main)
+
+
+def read_count(reader: Reader, display) -> str:
+    return reader.atspi.text_of(display) or ""
+
+
+def test_start_reads_as_a_button(reader: Reader) -> None:
+    start = reader.atspi.wait_for_node(reader.app, "push button", "Start")
+    print("--- the main window, as read:\n" + reader.atspi.describe(reader.app[0]))
+    assert start, "no Start button"
+
+
+def test_display_reads_the_count(reader: Reader) -> None:
+    atspi = reader.atspi
+    assert atspi.wait_for_node(reader.app, "push button", "Start"), "no Start button"
+    display = atspi.find(reader.app, "label", "Elapsed time")
+    assert display, "no text named 'Elapsed time':\n" + atspi.describe(reader.app[0])
+    assert read_count(reader, display) == "00:00:00"
+    atspi.press(atspi.find(reader.app, "push button", "Start"))
+    assert wait_until(lambda: read_count(reader, display) >= "00:00:02", 5), \
+        f"after Start the count reads {read_count(reader, display)}"
+
+
+def open_about(reader: Reader, x: XSession):
+    x.keys("F1")
+    about = wait_until(lambda: reader.atspi.window(reader.app, ABOUT), 10)
+    assert about, "F1 opened no About box"
+    return about
+
+
+def test_about_box_reads_its_lines(reader: Reader, x_session: XSession) -> None:
+    atspi = reader.atspi
+    assert atspi.wait_for_node(reader.app, "push button", "Start"), "no Start button"
+    about = open_about(reader, x_session)
+    walk = "--- the About box, as read:\n" + atspi.describe(about)
+    texts = atspi.labels(about)
+    missing = [wanted for wanted in ("Tolvanic Stopwatch", "Version 1.0",
+                                     "Memory Available to Windows:")
+               if ("label", wanted) not in texts]
+    assert not missing, walk
+    assert any(name.endswith(" KB") for _, name in texts), "no memory line in KB\n" + walk
+    assert any(role == "link" and name.startswith("http") for role, name in texts), \
+        "no link reads the web address\n" + walk
+    assert atspi.find(about, "push button", "OK"), "no OK button\n" + walk
+    x_session.keys("Escape")
+    assert wait_until(lambda: atspi.window(reader.app, ABOUT) is None, 5), \
+        "Esc left the About box"
+
+
+def test_stop_under_the_about_box_does_nothing(reader: Reader, x_session: XSession) -> None:
+    # A press on Stop under the About box rests, as the Esc key does: the count goes on.
+    atspi = reader.atspi
+    start = atspi.wait_for_node(reader.app, "push button", "Start")
+    assert start, "no Start button"
+    display = atspi.find(reader.app, "label", "Elapsed time")
+    assert display, "no text named 'Elapsed time'"
+    atspi.press(start)
+    assert wait_until(lambda: read_count(reader, display) >= "00:00:01", 5), \
+        f"after Start the count reads {read_count(reader, display)}"
+    open_about(reader, x_session)
+    before = read_count(reader, display)
+    atspi.press(atspi.find(reader.app, "push button", "Stop"))
+    assert wait_until(lambda: read_count(reader, display) > before, 5), \
+        f"the count stopped at {before}"
+    x_session.keys("Escape")
+    assert wait_until(lambda: atspi.window(reader.app, ABOUT) is None, 5), \
+        "Esc left the About box"
