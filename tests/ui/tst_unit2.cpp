@@ -172,13 +172,11 @@ bool becomesActive(QWidget *window)
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
 }
 
-/// Where the stamps stand: beside Save, as the layout has it, or below it, each whole; or either
-/// way, shortened if they must.
+/// Where the stamps stand: beside Save, as the layout has it, or below it.
 enum class StampRoom
 {
     Beside,
-    Below,
-    Any
+    Below
 };
 
 /// A stamp made on 22 December 2026 at `time` with the settings of `locale`.
