@@ -688,7 +688,7 @@ private Q_SLOTS:
             QTest::keyClick(box.windowHandle(), Qt::Key_Escape);
         });
         // Not the comma of the fallback settings: the box groups with the separator it is given.
-        ShowAboutBox(QLatin1Char('.'));
+        ShowAboutBox(QLatin1Char('.'), nullptr);
         QVERIFY(*answered);
         QVERIFY(shown.isNull());
         QCOMPARE(modality, Qt::ApplicationModal);

@@ -1,7 +1,7 @@
 // The frames Windows gives the program's windows, read from the windows' own style bits, and
 // the main window started maximized, measured against the screen's work area.
 #include "About.h"
-#include "Application.h"
+#include "ApplicationTitle.h"
 #include "ControlSurface.h"
 #include "ErrorBox.h"
 #include "ModalDriver.h"
@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -48,29 +49,38 @@ class FramesTest : public QObject
 {
     Q_OBJECT
 
+    std::optional<ApplicationTitle> application;
     std::unique_ptr<TForm1> form;
 
     void showForm(LaunchShow how)
     {
-        form = std::make_unique<TForm1>();
-        Application::showMainWindow(*form, how);
+        form = std::make_unique<TForm1>(*application);
+        application->showMainWindow(how);
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
 
 private Q_SLOTS:
-    void init() { Unit1::stopwatch() = Stopwatch(Unit1::clockTexts()); }
-    void cleanup() { form.reset(); }
+    void init()
+    {
+        Unit1::stopwatch() = Stopwatch(Unit1::clockTexts());
+        application.emplace(QStringLiteral("Tolvanic Stopwatch"));
+    }
+    void cleanup()
+    {
+        form.reset();
+        application.reset();
+    }
 
     void everyWindowHasAFixedFrame_data()
     {
         QTest::addColumn<std::function<void()>>("open");
-        QTest::newRow("About") << std::function<void()>([] { ShowAboutBox(u','); });
+        QTest::newRow("About") << std::function<void()>([this] { ShowAboutBox(u',', form.get()); });
         QTest::newRow("error box")
             << std::function<void()>([] { showErrorBox(QStringLiteral("Cannot create file")); });
-        QTest::newRow("Save Options")
-            << std::function<void()>([] { Unit2::createSaveOptions(Unit1::stopwatch())->exec(); });
-        QTest::newRow("Exit question")
-            << std::function<void()>([] { Unit2::exitOfferingToSave(Unit1::stopwatch()); });
+        QTest::newRow("Save Options") << std::function<void()>(
+            [this] { Unit2::createSaveOptions(Unit1::stopwatch(), *application)->exec(); });
+        QTest::newRow("Exit question") << std::function<void()>(
+            [this] { Unit2::exitOfferingToSave(Unit1::stopwatch(), *application); });
     }
 
     void everyWindowHasAFixedFrame()

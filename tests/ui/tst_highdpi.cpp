@@ -1,3 +1,4 @@
+#include "ApplicationTitle.h"
 #include "ControlSurface.h"
 #include "Unit1.h"
 
@@ -13,7 +14,8 @@ const char *const RenderTo = "TOLVANIC_RENDER_TO";
 /// Run as a child: shows the main window and saves its client area at the screen's scale.
 int render(const QString &path)
 {
-    TForm1 form;
+    ApplicationTitle application(QStringLiteral("Tolvanic Stopwatch"));
+    TForm1 form(application);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 2;

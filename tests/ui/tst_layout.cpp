@@ -1,4 +1,5 @@
 #include "About.h"
+#include "ApplicationTitle.h"
 #include "ControlSurface.h"
 #include "FormatsStopwatch.h"
 #include "GraphicControl.h"
@@ -91,7 +92,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         // What the run is about, in its report.
-        TForm1 form;
+        ApplicationTitle application(QStringLiteral("Tolvanic Stopwatch"));
+        TForm1 form(application);
         qInfo("scale %g, the windows' text in %s",
               QGuiApplication::primaryScreen()->devicePixelRatio(),
               qPrintable(QFontInfo(form.CheckBox1->font()).family()));
@@ -99,7 +101,8 @@ private Q_SLOTS:
 
     void mainWindow()
     {
-        TForm1 form;
+        ApplicationTitle application(QStringLiteral("Tolvanic Stopwatch"));
+        TForm1 form(application);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QRect surface = form.surface()->rect();
@@ -180,7 +183,9 @@ private Q_SLOTS:
     {
         // Made for those stamps: the dialog lays itself out for the widest its formats give.
         FormatsStopwatch formats(formatsOf(QStringLiteral("en_US"), QStringLiteral("M/d/yyyy")));
-        const std::unique_ptr<TfrmSaveOptions> dialog(Unit2::createSaveOptions(formats.stopwatch));
+        const ApplicationTitle application(QStringLiteral("Tolvanic Stopwatch"));
+        const std::unique_ptr<TfrmSaveOptions> dialog(
+            Unit2::createSaveOptions(formats.stopwatch, application));
         QObject context;
         const QString started = QStringLiteral("Started: ") + WideStamp;
         const QString ended = QStringLiteral("Ended: ") + WideStamp;

@@ -1,5 +1,5 @@
 #include "AppError.h"
-#include "Application.h"
+#include "ApplicationTitle.h"
 #include "ControlSurface.h"
 #include "ErrorBox.h"
 #include "LocaleSettings.h"
@@ -72,7 +72,20 @@ class Unit1Test : public QObject
 {
     Q_OBJECT
 
+    std::optional<ApplicationTitle> application;
     std::unique_ptr<TForm1> form;
+
+    /// A fresh application title and main window, shown and active.
+    void open(ApplicationTitle::MinimizedReport report = {})
+    {
+        form.reset();
+        application.reset();
+        application.emplace(QStringLiteral("Tolvanic Stopwatch"), std::move(report));
+        form = std::make_unique<TForm1>(*application);
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
 
     ControlSurface *surface() const { return form->surface(); }
 
@@ -238,20 +251,20 @@ private Q_SLOTS:
         Unit1::stopwatch() = Stopwatch(Unit1::clockTexts());
         // QTest moves the pointer; a move to where it already is reports nothing.
         QCursor::setPos(0, 0);
-        Application::setTitle(QStringLiteral("Tolvanic Stopwatch"));
-        form = std::make_unique<TForm1>();
-        form->show();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        open();
     }
 
-    void cleanup() { form.reset(); }
+    void cleanup()
+    {
+        form.reset();
+        application.reset();
+    }
 
     void startsWithItsLayout()
     {
         QCOMPARE(form->windowTitle(), QStringLiteral("Stopwatch"));
         QCOMPARE(form->windowIconText(), QStringLiteral("Elapsed: 00:00:00"));
-        QCOMPARE(Application::title(), QStringLiteral("Elapsed: 00:00:00"));
+        QCOMPARE(application->title(), QStringLiteral("Elapsed: 00:00:00"));
         QCOMPARE(surface()->size(), QSize(302, 164));
         QCOMPARE(form->Label3->text(), QStringLiteral("00:00:00"));
         QCOMPARE(form->Label3->bounds().right() + 1, 235);
@@ -611,8 +624,7 @@ private Q_SLOTS:
             QSKIP("Windows reports every minimize, and its restore activates the window: the "
                   "state that is never reported is Wayland's");
         // As on Wayland: the window system says nothing of a minimize.
-        const SavedSeam reported(Application::minimizedReport());
-        Application::minimizedReport() = [](const QWidget &) { return std::optional<bool>(); };
+        open([](const QWidget &) { return std::optional<bool>(); });
         form->CheckBox1->setChecked(true);
         play(QStringLiteral("pL@start rL@start"));
         QTRY_VERIFY(form->isMinimized());
@@ -668,7 +680,7 @@ private Q_SLOTS:
 
         const std::optional<bool> report =
             reported < 0 ? std::nullopt : std::optional<bool>(reported == 1);
-        QCOMPARE(Application::showsApplicationTitle(report, asked, active), applicationTitle);
+        QCOMPARE(ApplicationTitle::showsApplicationTitle(report, asked, active), applicationTitle);
     }
 
     void maximizingIsGivenBack()
@@ -686,11 +698,11 @@ private Q_SLOTS:
     void startedMaximizedFillsTheScreen()
     {
         form.reset();
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(*application);
         const QRect shape1 = form->Shape1->bounds();
         const QSize normal = form->sizeHint();
         const QSize surfaceSize = surface()->size();
-        Application::showMainWindow(*form, LaunchShow::Maximized);
+        application->showMainWindow(LaunchShow::Maximized);
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         // Windows lays a maximized window's border past the edges of the work area.
         const QRect work = form->screen()->availableGeometry();

@@ -1,4 +1,4 @@
-#include "Application.h"
+#include "ApplicationTitle.h"
 #include "ClockTexts.h"
 #include "ControlSurface.h"
 #include "FakeClock.h"
@@ -44,6 +44,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -341,10 +342,11 @@ private:
 
 /// Save Options with a comment that makes the log thirty of `fifo`'s pipes long: a save into it
 /// then lasts thirty of its reader's takes, three seconds at one a tenth of a second.
-TfrmSaveOptions *saveOptionsForSlowSave(const SlowFifo &fifo, QString &comment)
+TfrmSaveOptions *saveOptionsForSlowSave(const SlowFifo &fifo, const ApplicationTitle &application,
+                                        QString &comment)
 {
     comment = commentOf(30 * qsizetype(fifo.capacity));
-    TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+    TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), application);
     dialog->txtcomment->setText(comment);
     return dialog;
 }
@@ -358,6 +360,7 @@ class Unit2Test : public QObject
 {
     Q_OBJECT
 
+    std::optional<ApplicationTitle> application;
     std::unique_ptr<QTemporaryDir> folder;
     QString previousCurrent;
     std::unique_ptr<QObject> pending; // owns the pollers of the running test
@@ -376,7 +379,7 @@ class Unit2Test : public QObject
     {
         delete Unit2::frmSaveOptions();
         formats = std::make_unique<FormatsStopwatch>(settings);
-        return Unit2::createSaveOptions(formats->stopwatch);
+        return Unit2::createSaveOptions(formats->stopwatch, *application);
     }
 
     /// Shows the dialog with the stamps and, inside its exec(), calls `interact` once the dialog
@@ -411,7 +414,7 @@ private Q_SLOTS:
     void init()
     {
         Unit1::stopwatch() = Stopwatch(Unit1::clockTexts());
-        Application::setTitle(QStringLiteral("Elapsed: 00:01:02"));
+        application.emplace(QStringLiteral("Elapsed: 00:01:02"));
         folder = std::make_unique<QTemporaryDir>();
         QVERIFY(folder->isValid());
         previousCurrent = QDir::currentPath();
@@ -427,6 +430,7 @@ private Q_SLOTS:
         pending.reset();
         delete Unit2::frmSaveOptions();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        application.reset();
         formats.reset();
         QDir::setCurrent(previousCurrent);
         folder.reset();
@@ -435,7 +439,7 @@ private Q_SLOTS:
 
     void newDialogOpensOnTheFileName()
     {
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         QCOMPARE(Unit2::frmSaveOptions(), dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Save Options"));
         // The layout's size, taller where Windows' face needs taller fields.
@@ -520,7 +524,7 @@ private Q_SLOTS:
 
     void browseButtonIsSpokenBrowse()
     {
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         QAccessibleInterface *button = QAccessible::queryAccessibleInterface(dialog->Button1);
         QVERIFY(button);
         QCOMPARE(button->role(), QAccessible::Button);
@@ -780,7 +784,7 @@ private Q_SLOTS:
         // Wider than any stamp of the formats the dialog was made for: as after a change of
         // the regional settings while the program runs.
         const QString start = QStringLiteral("Date: 2026. 12. 22. Time: ") + QString(120, u'x');
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         QVERIFY(runModal(
             dialog,
             [&] {
@@ -804,7 +808,7 @@ private Q_SLOTS:
 
     void groupCaptionSitsOnTheFrame()
     {
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         QVERIFY(runModal(dialog, [&] {
             // The whole dialog, so that the edit's own border is in the picture too.
             const QImage picture = dialog->grab().toImage();
@@ -847,7 +851,8 @@ private Q_SLOTS:
 
     void saveGlyphsShowThroughTheirBackground()
     {
-        const QIcon glyph = Unit2::createSaveOptions(Unit1::stopwatch())->BitBtn1->icon();
+        const QIcon glyph =
+            Unit2::createSaveOptions(Unit1::stopwatch(), *application)->BitBtn1->icon();
         const QImage normal = glyph.pixmap(QSize(18, 18), 1.0, QIcon::Normal).toImage();
         const QImage disabled = glyph.pixmap(QSize(18, 18), 1.0, QIcon::Disabled).toImage();
         QCOMPARE(normal.size(), QSize(18, 18));
@@ -901,7 +906,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, saveEnabled);
 
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         QVERIFY(runModal(dialog, [&] {
             QCOMPARE(focused(), dialog->txtfilename);
             events.simulate(dialog->txtfilename);
@@ -912,7 +917,7 @@ private Q_SLOTS:
 
     void clickPlacesTheCaret()
     {
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         QVERIFY(runModal(dialog, [&] {
             QLineEdit *name = dialog->txtfilename;
             QTest::mouseClick(name, Qt::LeftButton, {},
@@ -960,7 +965,7 @@ private Q_SLOTS:
         QFETCH(bool, backwards);
         QFETCH(QStringList, visits);
 
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         if (saveEnabled)
             dialog->txtfilename->setText(QStringLiteral("tabbing.txt"));
         QCOMPARE(dialog->BitBtn1->isEnabled(), saveEnabled);
@@ -1000,7 +1005,7 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(bool, nameChanged);
 
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         bool stillOpen = true;
         QVERIFY(runModal(dialog, [&] {
             if (nameChanged)
@@ -1016,7 +1021,7 @@ private Q_SLOTS:
 
     void escapeKeepsItOpenCloseBoxSavesNothing()
     {
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         QVERIFY(runModal(dialog, [&] {
             type(QStringLiteral("kept.txt"));
             QVERIFY(dialog->BitBtn1->isEnabled());
@@ -1037,7 +1042,7 @@ private Q_SLOTS:
 
     void showAgainKeepsPlaceAndFocus()
     {
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         const QPoint screenCentre = dialog->screen()->availableGeometry().center();
         const QPoint leftAt(17, 23);
         QVERIFY(runModal(dialog, [&] {
@@ -1083,7 +1088,7 @@ private Q_SLOTS:
             proposed = QFileInfo(files.selectedFiles().value(0)).fileName();
             directory = files.directory().canonicalPath();
         });
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         QVERIFY(runModal(dialog, [&] { QTest::mouseClick(dialog->Button1, Qt::LeftButton); }));
         QVERIFY(*came);
         QCOMPARE(proposed, proposal);
@@ -1150,7 +1155,7 @@ private Q_SLOTS:
             directory = files.directory().absolutePath();
             proposed = files.selectedFiles().value(0);
         });
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         QVERIFY(runModal(dialog, [&] { QTest::mouseClick(dialog->Button1, Qt::LeftButton); }));
         QVERIFY(*came);
         const QString expected = inHome ? home.path() : folder->path();
@@ -1207,7 +1212,7 @@ private Q_SLOTS:
                 shown.append(model.index(row, 0, view->rootIndex()).data().toString());
             shown.sort();
         });
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         QVERIFY(runModal(dialog, [&] { QTest::mouseClick(dialog->Button1, Qt::LeftButton); }));
         QVERIFY(*came);
         QVERIFY(loaded);
@@ -1233,7 +1238,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, saveEnabled);
 
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         QSignalSpy changes(dialog->txtfilename, &QLineEdit::textChanged);
         QVERIFY(runModal(dialog, [&] {
             // The same answer twice: the second puts in the text the field holds, no change.
@@ -1254,7 +1259,7 @@ private Q_SLOTS:
         // A second file dialog would wait for an answer that never comes, till the watchdog.
         int asked = 0;
         answerFileDialog(pending.get(), QString(), [&](QFileDialog &) { ++asked; });
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         bool savedAfterwards = false;
         QVERIFY(runModal(dialog, [&] {
             type(QStringLiteral("browsed.txt"));
@@ -1307,7 +1312,7 @@ private Q_SLOTS:
             // As the Open button does: the proposed name does not exist yet.
             QMetaObject::invokeMethod(&files, "accept");
         });
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         QVERIFY(runModal(dialog, [&] {
             QTest::mouseClick(dialog->Button1, Qt::LeftButton);
             QVERIFY(*came);
@@ -1352,7 +1357,7 @@ private Q_SLOTS:
         typed.replace(QStringLiteral("{folder}"), folder->path());
         QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("logs")));
 
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         bool closedBySave = false;
         QVERIFY(runModal(dialog, [&] {
             type(typed);
@@ -1361,7 +1366,7 @@ private Q_SLOTS:
             press(Qt::Key_Tab);
             type(QStringLiteral("fixing the build"));
             // The title as it reads at Save, not when the dialog came up.
-            Application::setTitle(QStringLiteral("Elapsed: 01:30:15"));
+            application->setTitle(QStringLiteral("Elapsed: 01:30:15"));
             QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
             closedBySave = !dialog->isVisible();
         }));
@@ -1383,7 +1388,7 @@ private Q_SLOTS:
     void failedSaveShowsTheErrorAndStaysOpen()
     {
         const QString missing = inFolder(QStringLiteral("missing/x.txt"));
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         MessageBoxSeen error;
         std::shared_ptr<bool> came;
         bool savedOnRetry = false;
@@ -1429,7 +1434,7 @@ private Q_SLOTS:
         record.projectName = DefaultProject;
         record.startLine = QStringLiteral("Started: ") + StartStamp;
         record.endLine = QStringLiteral("Ended: ") + EndStamp;
-        record.applicationTitle = Application::title();
+        record.applicationTitle = application->title();
         record.comment = comment;
         return record;
     }
@@ -1450,7 +1455,7 @@ private Q_SLOTS:
 #ifndef Q_OS_LINUX
         QSKIP("The slow reader is a Linux FIFO");
 #else
-        TForm1 form;
+        TForm1 form(*application);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.Start1Click();
@@ -1458,7 +1463,7 @@ private Q_SLOTS:
         const QString name = inFolder(QStringLiteral("slow.fifo"));
         QVERIFY(fifo.open(name));
         QString comment;
-        TfrmSaveOptions *dialog = saveOptionsForSlowSave(fifo, comment);
+        TfrmSaveOptions *dialog = saveOptionsForSlowSave(fifo, *application, comment);
 
         QElapsedTimer sinceSave;
         const ProgressWatch progress(sinceSave);
@@ -1547,7 +1552,7 @@ private Q_SLOTS:
         const QString name = inFolder(QStringLiteral("stalled.fifo"));
         QVERIFY(fifo.open(name));
         QString comment;
-        TfrmSaveOptions *dialog = saveOptionsForSlowSave(fifo, comment);
+        TfrmSaveOptions *dialog = saveOptionsForSlowSave(fifo, *application, comment);
 
         QElapsedTimer sinceSave;
         const ProgressWatch progress(sinceSave);
@@ -1631,14 +1636,14 @@ private Q_SLOTS:
 #ifndef Q_OS_LINUX
         QSKIP("The slow reader is a Linux FIFO");
 #else
-        TForm1 form;
+        TForm1 form(*application);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         SlowFifo fifo;
         const QString name = inFolder(QStringLiteral("slow.fifo"));
         QVERIFY(fifo.open(name));
         QString comment;
-        TfrmSaveOptions *dialog = saveOptionsForSlowSave(fifo, comment);
+        TfrmSaveOptions *dialog = saveOptionsForSlowSave(fifo, *application, comment);
         int finished = 0;
         connect(dialog, &QDialog::finished, dialog, [&] { ++finished; });
 
@@ -1711,7 +1716,7 @@ private Q_SLOTS:
         const QString name = inFolder(
             QStringLiteral("missing/<b>bold</b> <img src=\"/usr/share/pixmaps/debian-logo.png\"> "
                            "<a href=\"file:///etc\">link</a>.txt"));
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         MessageBoxSeen error;
         std::shared_ptr<bool> came;
         QVERIFY(runModal(dialog, [&] {
@@ -1749,7 +1754,7 @@ private Q_SLOTS:
                              QStringLiteral("verylongfoldername").repeated(folderWords) +
                              QLatin1Char('/') + QString(60, QLatin1Char('x')) +
                              QStringLiteral(".txt");
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         MessageBoxSeen error;
         BoxFit fit;
         std::shared_ptr<bool> came;
@@ -1800,7 +1805,7 @@ private Q_SLOTS:
         QCOMPARE(name.size(), 4090);
         const QString whole = QStringLiteral("Cannot create file ") + name + QLatin1Char('.');
 
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         MessageBoxSeen error;
         BoxFit fit;
         QString copied, selectionCopied, toolTip, description;
@@ -1913,7 +1918,7 @@ private Q_SLOTS:
 
         QApplication::clipboard()->setText(pasted);
         QCOMPARE(QApplication::clipboard()->text(), pasted);
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         auto *edit = dialog->findChild<QLineEdit *>(field);
         QVERIFY(edit);
         QString shown;
@@ -1986,7 +1991,7 @@ private Q_SLOTS:
         if (!chosen.isEmpty())
             answerFileDialog(pending.get(), inFolder(chosen));
         QApplication::clipboard()->setText(pasted);
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         QString inField;
         bool closed = false;
         MessageBoxSeen error;
@@ -2031,7 +2036,7 @@ private Q_SLOTS:
         for (int i = 0; pasted.size() < 40000; ++i)
             pasted += QString::number(i) + QLatin1Char(' ');
         QApplication::clipboard()->setText(pasted);
-        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch());
+        TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         auto *edit = dialog->findChild<QLineEdit *>(field);
         QVERIFY(edit);
         const bool inTheLog = edit != dialog->txtfilename;
@@ -2061,8 +2066,9 @@ private Q_SLOTS:
 
     void saveLogStartsFromTheDefaults()
     {
-        TForm1 form;
-        QPointer<TfrmSaveOptions> first = Unit2::createSaveOptions(Unit1::stopwatch());
+        TForm1 form(*application);
+        QPointer<TfrmSaveOptions> first =
+            Unit2::createSaveOptions(Unit1::stopwatch(), *application);
         QVERIFY(runModal(first, [&] {
             QVERIFY(tabTo(first->txtprojectname));
             type(QStringLiteral("Other Project"));
@@ -2107,13 +2113,13 @@ private Q_SLOTS:
     {
         QFETCH(bool, earlierDialog);
 
-        TForm1 form;
+        TForm1 form(*application);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QPointer<TfrmSaveOptions> earlier;
         const QPoint leftAt(40, 50);
         if (earlierDialog) {
-            earlier = Unit2::createSaveOptions(Unit1::stopwatch());
+            earlier = Unit2::createSaveOptions(Unit1::stopwatch(), *application);
             QVERIFY(runModal(earlier, [&] {
                 type(QStringLiteral("exit.txt"));
                 QVERIFY(tabTo(earlier->txtprojectname));
@@ -2177,7 +2183,7 @@ private Q_SLOTS:
 
     void exitNoEndsAtOnce()
     {
-        TForm1 form;
+        TForm1 form(*application);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
 
@@ -2225,7 +2231,7 @@ private Q_SLOTS:
         QFETCH(bool, saveOptionsShown);
         QFETCH(bool, ends);
 
-        TForm1 form;
+        TForm1 form(*application);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         form.Start1Click();

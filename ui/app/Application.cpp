@@ -1,44 +1,16 @@
 #include "Application.h"
 
-#include "FixedFrame.h"
-
 #include "ProductInfo.h"
-#include "WindowTitle.h"
 #include "XDisplay.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
 #include <QWindow>
 
 namespace {
-
-QString &storedTitle()
-{
-    static QString text;
-    return text;
-}
-
-QPointer<QWidget> &storedMainWindow()
-{
-    static QPointer<QWidget> window;
-    return window;
-}
-
-bool &minimizedByUs()
-{
-    static bool minimized = false;
-    return minimized;
-}
-
-QString &storedCaption()
-{
-    static QString text;
-    return text;
-}
 
 /// Centres a window on its screen's work area by its frame as far as it is known yet.
 void centreByWhatIsKnown(QWidget &window)
@@ -87,46 +59,6 @@ private:
 
 namespace Application {
 
-QString title()
-{
-    return storedTitle();
-}
-
-void setTitle(const QString &text)
-{
-    storedTitle() = text;
-    updateWindowTitle();
-}
-
-void setMainWindow(QWidget *window)
-{
-    storedMainWindow() = window;
-    minimizedByUs() = false;
-    storedCaption() = window ? window->windowTitle() : QString();
-    updateWindowTitle();
-}
-
-QWidget *mainWindow()
-{
-    return storedMainWindow();
-}
-
-void setCaption(const QString &text)
-{
-    storedCaption() = text;
-    updateWindowTitle();
-}
-
-void updateWindowTitle()
-{
-    QWidget *window = storedMainWindow();
-    if (!window)
-        return;
-    WindowTitle::setIconName(*window, storedTitle());
-    // Taskbars show window titles: while minimized, the title is the application title.
-    WindowTitle::set(*window, isMinimized() ? storedTitle() : storedCaption());
-}
-
 void centreOnScreen(QWidget &window)
 {
     centreByWhatIsKnown(window);
@@ -134,62 +66,6 @@ void centreOnScreen(QWidget &window)
     // shows it: centred again then, frame and all.
     if (QWindow *handle = window.windowHandle())
         handle->installEventFilter(new FrameCentring(window));
-}
-
-void showMainWindow(QWidget &window, LaunchShow how)
-{
-    switch (how) {
-    case LaunchShow::Minimized:
-        // Minimized from the first moment: the taskbar shows the application title at once.
-        if (&window == storedMainWindow())
-            minimizedByUs() = true;
-        window.showMinimized();
-        return;
-    case LaunchShow::Maximized:
-        // Before the window is shown: a frame changed as the window maximizes undoes it.
-        window.setWindowFlags(frameWhenMaximized(window.windowFlags(), true));
-        window.showMaximized();
-        return;
-    case LaunchShow::Normal:
-        window.show();
-        return;
-    }
-}
-
-void minimize()
-{
-    QWidget *window = storedMainWindow();
-    if (!window || window->isMinimized())
-        return;
-    // First: the window's state change asks at once which title to show.
-    minimizedByUs() = true;
-    window->showMinimized();
-}
-
-bool showsApplicationTitle(std::optional<bool> reportedMinimized, bool minimizeAsked, bool active)
-{
-    if (reportedMinimized)
-        return *reportedMinimized;
-    // Told nothing: our own minimize took the window away, unless it is still the active one.
-    return minimizeAsked && !active;
-}
-
-MinimizedReport &minimizedReport()
-{
-    static MinimizedReport report = &WindowTitle::minimizedAsReported;
-    return report;
-}
-
-bool isMinimized()
-{
-    const QWidget *window = storedMainWindow();
-    return window && showsApplicationTitle(minimizedReport()(*window), minimizedByUs(),
-                                           window->isActiveWindow());
-}
-
-void activated()
-{
-    minimizedByUs() = false;
 }
 
 QByteArray platformRequest(const QByteArray &chosen, const QByteArray &display)

@@ -1,7 +1,7 @@
 #include "ErrorBox.h"
 
 #include "AppError.h"
-#include "Application.h"
+#include "ApplicationTitle.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -59,9 +59,8 @@ QString leftOut(const QString &message, qsizetype centre, qsizetype count)
 class ScreenFittingBox final : public QMessageBox
 {
 public:
-    ScreenFittingBox(const QString &message, QWidget *parent)
-        : QMessageBox(QMessageBox::Critical, Application::title(), QString(), QMessageBox::Ok,
-                      parent),
+    ScreenFittingBox(const QString &message, const QString &caption, QWidget *parent)
+        : QMessageBox(QMessageBox::Critical, caption, QString(), QMessageBox::Ok, parent),
           whole(message)
     {
         // A typed file name is text: markup in it must neither format the box nor become a link.
@@ -227,8 +226,14 @@ void showErrorBox(const QString &message)
         grabber->releaseMouse();
     // Over the window it answers for, so that Wayland, where windows cannot place themselves,
     // keeps it there: the dialog that is up, or the main window.
+    // Raised by any handler, with no window of its own to ask: the application's title and main
+    // window are the living one's.
+    const ApplicationTitle *application = ApplicationTitle::current();
     QWidget *over = QApplication::activeModalWidget();
-    ScreenFittingBox box(withFullStop(message), over ? over : Application::mainWindow());
+    if (!over && application)
+        over = application->mainWindow();
+    ScreenFittingBox box(withFullStop(message), application ? application->title() : QString(),
+                         over);
     box.setWindowModality(Qt::ApplicationModal);
     // After the modality, whose setting takes the fixed frame away from a message box.
     box.setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);

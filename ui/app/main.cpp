@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "ApplicationTitle.h"
 #include "FileSizeSignal.h"
 #include "NoDisplay.h"
 #include "ProductInfo.h"
@@ -37,11 +38,11 @@ int main(int argc, char *argv[])
         QApplication::setApplicationVersion(ProductVersion());
         // Lets desktops match the window to its entry, icon and name.
         QGuiApplication::setDesktopFileName(ProductAppId());
-        Application::setTitle(QStringLiteral("Tolvanic Stopwatch"));
+        ApplicationTitle application(QStringLiteral("Tolvanic Stopwatch"));
         Application::enterDocumentsIfAsked(QCoreApplication::arguments());
         SystemInfo::osVersion(); // the About box describes the system as it was at start-up
-        TForm1 Form1;
-        Application::showMainWindow(Form1, launchShowCommand());
+        TForm1 Form1(application);
+        application.showMainWindow(launchShowCommand());
         return QApplication::exec();
     } catch (const std::exception &error) {
         return failedStart(error.what());

@@ -281,10 +281,10 @@ bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void ShowAboutBox(QChar thousandsSeparator)
+void ShowAboutBox(QChar thousandsSeparator, QWidget *owner)
 {
     // A local box: it is destroyed when the modal loop returns, by an exception as well. A
-    // child of the main window, so that Wayland keeps it over that window and centres it there.
-    TAboutBox AboutBox(AboutServices::fromSystem(thousandsSeparator), Application::mainWindow());
+    // child of its owner, so that Wayland keeps it over that window and centres it there.
+    TAboutBox AboutBox(AboutServices::fromSystem(thousandsSeparator), owner);
     AboutBox.exec();
 }

@@ -96,5 +96,5 @@ private:
     QRect m_okInLayout;
 };
 
-/// Shows a new About box modally and destroys it when it closes.
-void ShowAboutBox(QChar thousandsSeparator);
+/// Shows a new About box over `owner` modally and destroys it when it closes.
+void ShowAboutBox(QChar thousandsSeparator, QWidget *owner);

@@ -4,6 +4,7 @@
 #include "About.h"
 #include "AppError.h"
 #include "Application.h"
+#include "ApplicationTitle.h"
 #include "ControlSurface.h"
 #include "ErrorBox.h"
 #include "FixedFrame.h"
@@ -87,7 +88,8 @@ struct LabelRow
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+TForm1::TForm1(ApplicationTitle &application, QWidget *parent)
+    : QMainWindow(parent), m_application(application)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | FixedFrame | Qt::WindowMinimizeButtonHint);
@@ -105,7 +107,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     createTimers();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    Application::setMainWindow(this);
+    m_application.setMainWindow(this);
     // The settings are read again whenever the system says they changed.
     SettingsNotice::watch(*this, [] { guarded([] { Unit1::clockTexts().reloadSettings(); }); });
     guarded([this] { FormCreate(); });
@@ -114,8 +116,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 TForm1::~TForm1()
 {
     Unit1::stopwatch().detach();
-    if (Application::mainWindow() == this)
-        Application::setMainWindow(nullptr);
+    if (m_application.mainWindow() == this)
+        m_application.setMainWindow(nullptr);
 }
 
 void TForm1::createControls()
@@ -321,7 +323,7 @@ QString TForm1::DisplayText() const
 
 void TForm1::SetApplicationTitle(const QString &title)
 {
-    Application::setTitle(title);
+    m_application.setTitle(title);
 }
 
 // --- Handlers ---------------------------------------------------------------------------------
@@ -334,7 +336,7 @@ void TForm1::FormCreate()
 
 void TForm1::Timer1Timer()
 {
-    Application::setCaption(
+    m_application.setCaption(
         shownLeftToRight(Unit1::clockTexts().ClockCaption(Unit1::stopwatch().dayName())));
 }
 
@@ -362,7 +364,7 @@ void TForm1::Label1MouseUp()
 {
     Start1Click();
     if (CheckBox1->isChecked())
-        Application::minimize();
+        m_application.minimize();
 }
 
 void TForm1::Label2MouseUp()
@@ -398,17 +400,17 @@ void TForm1::FormMouseMove()
 
 void TForm1::SaveLog1Click()
 {
-    Unit2::saveLog(Unit1::stopwatch());
+    Unit2::saveLog(Unit1::stopwatch(), m_application);
 }
 
 void TForm1::Exit1Click()
 {
-    Unit2::exitOfferingToSave(Unit1::stopwatch());
+    Unit2::exitOfferingToSave(Unit1::stopwatch(), m_application);
 }
 
 void TForm1::About1Click()
 {
-    ShowAboutBox(Unit1::clockTexts().settings().thousandsSeparator);
+    ShowAboutBox(Unit1::clockTexts().settings().thousandsSeparator, m_application.mainWindow());
 }
 
 // --- Window -----------------------------------------------------------------------------------
@@ -418,9 +420,9 @@ void TForm1::changeEvent(QEvent *event)
     if (event->type() == QEvent::WindowStateChange)
         followWindowState();
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Application::activated();
+        m_application.activated();
     if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::ActivationChange)
-        Application::updateWindowTitle();
+        m_application.updateWindowTitle();
     QMainWindow::changeEvent(event);
 }
 

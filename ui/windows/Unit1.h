@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QSize>
 
+class ApplicationTitle;
 class ControlSurface;
 class EllipseShape;
 class TextLabel;
@@ -36,7 +37,8 @@ class TForm1 : public QMainWindow, private StopwatchHost
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    /// A main window that carries `application`'s title; the title must outlive it.
+    explicit TForm1(ApplicationTitle &application, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // Controls, named as in the window's layout.
@@ -101,6 +103,7 @@ private:
     QString DisplayText() const override;
     void SetApplicationTitle(const QString &title) override;
 
+    ApplicationTitle &m_application;
     ControlSurface *m_surface = nullptr;
     QSize m_surfaceSize; // as the controls need it, which a maximized window exceeds
     bool m_centred = false;

@@ -3,6 +3,7 @@
 #include "Unit2.h"
 
 #include "Application.h"
+#include "ApplicationTitle.h"
 #include "CurrentFolder.h"
 #include "ErrorBox.h"
 #include "FileNameValidator.h"
@@ -197,9 +198,9 @@ enum class ExitAnswer
     None // the box went away unanswered: the desktop forced it
 };
 
-ExitAnswer askSaveBeforeExit()
+ExitAnswer askSaveBeforeExit(QWidget *over)
 {
-    ExitQuestion box(Application::mainWindow());
+    ExitQuestion box(over);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return ExitAnswer::Yes;
@@ -221,8 +222,9 @@ QString browseFolder()
 
 } // namespace
 
-TfrmSaveOptions::TfrmSaveOptions(Stopwatch &stopwatch, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | FixedFrame), m_stopwatch(&stopwatch)
+TfrmSaveOptions::TfrmSaveOptions(Stopwatch &stopwatch, const ApplicationTitle &application,
+                                 QWidget *parent)
+    : QDialog(parent, Qt::Dialog | FixedFrame), m_stopwatch(&stopwatch), m_application(&application)
 {
     setObjectName(QStringLiteral("frmSaveOptions"));
     setWindowTitle(QStringLiteral("Save Options"));
@@ -451,7 +453,7 @@ void TfrmSaveOptions::BitBtn1Click()
     record.projectName = txtprojectname->text();
     record.startLine = m_startLine;
     record.endLine = m_endLine;
-    record.applicationTitle = Application::title();
+    record.applicationTitle = m_application->title();
     record.comment = txtcomment->text();
     // On failure the guard shows the error and the dialog stays as it is, for another try.
     writeKeepingTheWindowsLive(record);
@@ -516,28 +518,30 @@ TfrmSaveOptions *frmSaveOptions()
     return current();
 }
 
-TfrmSaveOptions *createSaveOptions(Stopwatch &stopwatch)
+TfrmSaveOptions *createSaveOptions(Stopwatch &stopwatch, const ApplicationTitle &application)
 {
     // Later, not at once: something up the stack may still be using it.
     if (TfrmSaveOptions *previous = current())
         previous->deleteLater();
-    current() = new TfrmSaveOptions(stopwatch, Application::mainWindow());
+    current() = new TfrmSaveOptions(stopwatch, application, application.mainWindow());
     return current();
 }
 
-void saveLog(Stopwatch &stopwatch)
+void saveLog(Stopwatch &stopwatch, const ApplicationTitle &application)
 {
-    createSaveOptions(stopwatch)->ShowSaveOptions(stopwatch.startedAt(), stopwatch.stoppedAt());
+    createSaveOptions(stopwatch, application)
+        ->ShowSaveOptions(stopwatch.startedAt(), stopwatch.stoppedAt());
 }
 
-void exitOfferingToSave(Stopwatch &stopwatch)
+void exitOfferingToSave(Stopwatch &stopwatch, const ApplicationTitle &application)
 {
-    const ExitAnswer answer = askSaveBeforeExit();
+    const ExitAnswer answer = askSaveBeforeExit(application.mainWindow());
     // Only an answer leads on; without one the program goes on as if Exit had not been chosen.
     if (answer == ExitAnswer::None)
         return;
     if (answer == ExitAnswer::Yes) {
-        TfrmSaveOptions *dialog = current() ? current().data() : createSaveOptions(stopwatch);
+        TfrmSaveOptions *dialog =
+            current() ? current().data() : createSaveOptions(stopwatch, application);
         dialog->ShowSaveOptions(stopwatch.startedAt(), stopwatch.stoppedAt());
     }
     Application::terminate();

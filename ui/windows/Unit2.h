@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class ApplicationTitle;
 class Stopwatch;
 class QFileDialog;
 class QGroupBox;
@@ -25,8 +26,10 @@ class TfrmSaveOptions : public QDialog
     Q_OBJECT
 
 public:
-    /// A dialog that saves the logs of `stopwatch`, which must outlive it.
-    explicit TfrmSaveOptions(Stopwatch &stopwatch, QWidget *parent = nullptr);
+    /// A dialog that saves the logs of `stopwatch` under `application`'s title as it reads at
+    /// the save; both must outlive it.
+    explicit TfrmSaveOptions(Stopwatch &stopwatch, const ApplicationTitle &application,
+                             QWidget *parent = nullptr);
 
     // Controls, named as in the dialog's layout.
     QLabel *lblStart = nullptr;
@@ -70,6 +73,7 @@ private:
     void writeKeepingTheWindowsLive(const TimeLogRecord &record);
 
     Stopwatch *m_stopwatch;
+    const ApplicationTitle *m_application;
     bool m_placed = false;
     // While a save runs: Save and Browse start nothing.
     bool m_saving = false;
@@ -86,14 +90,15 @@ namespace Unit2 {
 
 /// The current dialog, which Exit reuses, or nullptr before the first one.
 TfrmSaveOptions *frmSaveOptions();
-/// A new dialog with the layout's contents, made current; the previous one is released.
-TfrmSaveOptions *createSaveOptions(Stopwatch &stopwatch);
+/// A new dialog with the layout's contents over `application`'s main window, made current; the
+/// previous one is released.
+TfrmSaveOptions *createSaveOptions(Stopwatch &stopwatch, const ApplicationTitle &application);
 
 /// The Save Log command: a new dialog with the default texts, showing the stopwatch's stamps.
-void saveLog(Stopwatch &stopwatch);
+void saveLog(Stopwatch &stopwatch, const ApplicationTitle &application);
 /// The Exit command: asks whether to save a log first and on Yes shows the current dialog (a
 /// new one only if there is none yet) with fresh stamps; then, on Yes or No, ends the program.
 /// A question that goes away unanswered ends nothing.
-void exitOfferingToSave(Stopwatch &stopwatch);
+void exitOfferingToSave(Stopwatch &stopwatch, const ApplicationTitle &application);
 
 } // namespace Unit2

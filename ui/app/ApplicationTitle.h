@@ -1,0 +1,77 @@
+#pragma once
+
+#include "LaunchShow.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+/// The application's title, which the taskbar shows, and the main window that carries it.
+///
+/// Qt has no hidden application window to carry the title, so the main window carries it: it is
+/// always the window's icon name, and while the program is minimized, its visible title too;
+/// otherwise the window shows its caption.
+///
+/// One is made in main for the program's life and given to the main window, which hands it to
+/// the dialogs it opens. The error box, which any handler may raise, finds it as current().
+class ApplicationTitle final
+{
+public:
+    /// Reads a window's minimized state as the window system reports it, empty where it never
+    /// does.
+    using MinimizedReport = std::function<std::optional<bool>(const QWidget &)>;
+
+    /// The title to start with, and the report the title rule reads: the window system's
+    /// (WindowTitle) unless a test puts in another. Only one lives at a time.
+    explicit ApplicationTitle(QString title, MinimizedReport report = {});
+    ~ApplicationTitle();
+    ApplicationTitle(const ApplicationTitle &) = delete;
+    ApplicationTitle &operator=(const ApplicationTitle &) = delete;
+
+    /// The one that lives now, or nullptr.
+    static ApplicationTitle *current();
+
+    QString title() const;
+    void setTitle(const QString &title);
+
+    /// The window that carries the title; it becomes the main window of the program, and its
+    /// title at that moment becomes its caption.
+    void setMainWindow(QWidget *window);
+    QWidget *mainWindow() const;
+    /// The main window's own title, shown whenever the program is not minimized.
+    void setCaption(const QString &caption);
+    /// Shows the title that the main window's state calls for; called when it changes.
+    void updateWindowTitle();
+
+    /// Shows the main window for the first time as the program was asked to when it was started.
+    void showMainWindow(LaunchShow how);
+
+    /// Minimizes the main window unless it is minimized already. Where the window system never
+    /// reports a minimize (Wayland, where Qt also takes the window for not minimized at once),
+    /// the program then counts as minimized while the main window is not active, until it is
+    /// next activated.
+    void minimize();
+    /// Whether the program counts as minimized, by the title rule; the taskbar then shows the
+    /// application title.
+    bool isMinimized() const;
+    /// Called when the main window becomes active; ends a minimize of ours.
+    void activated();
+
+    /// The title rule: whether the taskbar shows the application title rather than the caption.
+    /// Where the window system reports the minimized state, the report decides, so a minimize that
+    /// the window manager ignored keeps the caption. Where it reports nothing, a minimize of ours
+    /// shows the application title once the window is no longer active.
+    static bool showsApplicationTitle(std::optional<bool> reportedMinimized, bool minimizeAsked,
+                                      bool active);
+
+private:
+    QString m_title;
+    QString m_caption;
+    QPointer<QWidget> m_mainWindow;
+    bool m_minimizedByUs = false;
+    MinimizedReport m_report;
+};
