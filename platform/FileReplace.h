@@ -17,8 +17,9 @@ enum class ReplaceResult
 // only the old one's permissions (not its owner, group, ACL or other attributes), and puts a
 // regular file in place of a FIFO or device. Each of these is a promise of the save, held by the
 // tests: "data sync fails" and "another user's log keeps owner, group and mode", "access ACL and
-// the user's attribute kept" and the FIFO and device rows (tst_timelog's fileSystemCases), and on
-// Windows failureKeepsTheOldFile and deviceNamesAreWrittenInPlace (tst_platform_win).
+// the user's attribute kept" and the FIFO and device rows (tst_filereplace_linux's
+// fileSystemCases), and on Windows failureKeepsTheOldFile and deviceNamesAreWrittenInPlace
+// (tst_platform_win).
 
 /// Puts `bytes` under `fileName`. An existing regular file is replaced as a whole only once the
 /// new contents are on the disk, or not at all, and the replaced file keeps what the system

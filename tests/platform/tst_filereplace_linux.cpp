@@ -1,14 +1,12 @@
-// Saving on Linux as the file system meets it, through the time log's writer: the cases of each
-// kind of file, links, kills, slow readers, shared folders and names that change, with the
-// writer's system calls behind a seam.
+// Saving on Linux as the file system meets it, by what replaceFileContents returns and leaves on
+// the disk: the cases of each kind of file, links, kills, slow readers, shared folders and names
+// that change, with the writer's system calls behind a seam.
 #include "FileReplace.h"
 #include "FileReplace_linux.h"
 #include "FileSizeSignal.h"
 #include "FolderSnapshot.h"
-#include "SavedLogs.h"
 #include "SavedSeam.h"
 #include "TestFiles.h"
-#include "TimeLogWriter.h"
 
 #include <QDataStream>
 #include <QDeadlineTimer>
@@ -44,6 +42,24 @@
 #include <unistd.h>
 
 namespace {
+
+/// What every save puts in: a log's length, in its CR LF lines.
+const QByteArray NewLog = QByteArray("a saved log, line after line\r\n").repeated(11);
+
+/// How a save of `bytes` under `fileName` ended, as the child's report carries it: empty once
+/// they are stored, else the failure's name.
+QString replaceFailure(const QString &fileName, const QByteArray &bytes = NewLog)
+{
+    switch (replaceFileContents(fileName, bytes)) {
+    case ReplaceResult::Stored:
+        return QString();
+    case ReplaceResult::CannotCreate:
+        return QStringLiteral("CannotCreate");
+    case ReplaceResult::CannotWrite:
+        return QStringLiteral("CannotWrite");
+    }
+    return QStringLiteral("no result");
+}
 
 enum class Place
 {
@@ -196,12 +212,12 @@ void TestFileReplace::fileSystemCases_data()
     QTest::addColumn<Place>("place");
     QTest::addColumn<QString>("device"); // for LinkTo and DeviceNode
     QTest::addColumn<Fault>("fault");
-    QTest::addColumn<QString>("expected"); // the message; empty for a save that succeeds
+    QTest::addColumn<QString>("expected"); // the failure; empty for a save that succeeds
     QTest::addColumn<QString>("replaced"); // the entry that holds the new log afterwards, if any
 
     const QString name = QStringLiteral("time.log");
-    const QString cannotCreate = QStringLiteral("Cannot create file ") + name;
-    const QString writeError = QStringLiteral("Stream write error");
+    const QString cannotCreate = QStringLiteral("CannotCreate");
+    const QString writeError = QStringLiteral("CannotWrite");
     const QString none;
     QTest::newRow("file size limit, the signal as the program sets it")
         << name << Place::OldLogOverFileLimit << none << Fault::None << writeError << none;
@@ -231,9 +247,8 @@ void TestFileReplace::fileSystemCases_data()
     QTest::newRow("255-byte name over an existing log")
         << QStringLiteral("{255}") << Place::OldLog << none << Fault::None << none
         << QStringLiteral("{255}");
-    QTest::newRow("256-byte name")
-        << QStringLiteral("{256}") << Place::NothingThere << none << Fault::None
-        << QStringLiteral("Cannot create file {256}") << none;
+    QTest::newRow("256-byte name") << QStringLiteral("{256}") << Place::NothingThere << none
+                                   << Fault::None << cannotCreate << none;
     QTest::newRow("FIFO without a reader")
         << name << Place::FifoWithoutReader << none << Fault::None << cannotCreate << none;
     QTest::newRow("FIFO with a reader")
@@ -554,12 +569,9 @@ void TestFileReplace::fileSystemCases()
         const QString placeholder = QStringLiteral("{%1}").arg(length);
         const QString longName = QString(length - 4, u'n') + QStringLiteral(".log");
         fileName.replace(placeholder, longName);
-        expected.replace(placeholder, longName);
         replaced.replace(placeholder, longName);
     }
     const QString folder = m_dir->path();
-    const TimeLogRecord record = exampleRecord(fileName);
-
     const ChildReport report = inChild([&] {
         ChildReport seen;
         int reader = -1;
@@ -585,7 +597,7 @@ void TestFileReplace::fileSystemCases()
         seen.before = snapshot(folder);
         QElapsedTimer clock;
         clock.start();
-        seen.message = failureOf(record);
+        seen.message = replaceFailure(fileName);
         seen.elapsed = clock.elapsed();
         seen.after = snapshot(folder);
         if (place == Place::FifoWithReader) {
@@ -606,10 +618,10 @@ void TestFileReplace::fileSystemCases()
         QVERIFY(expectedAfter.contains(replaced));
         // Type, mode, owner and group as before; the contents the new log.
         QByteArray &entry = expectedAfter[replaced];
-        entry = entry.left(entry.indexOf('\n') + 1) + timeLogText(record);
+        entry = entry.left(entry.indexOf('\n') + 1) + NewLog;
     }
     QCOMPARE(report.after, expectedAfter);
-    QCOMPARE(report.read, place == Place::FifoWithReader ? timeLogText(record) : QByteArray());
+    QCOMPARE(report.read, place == Place::FifoWithReader ? NewLog : QByteArray());
     // The window may not freeze: a reader that takes nothing holds the save a short while only.
     if (place == Place::FullFifo)
         QVERIFY2(report.elapsed < 5000, qPrintable(QStringLiteral("%1 ms").arg(report.elapsed)));
@@ -696,17 +708,15 @@ void TestFileReplace::linksLeadWhereTheKernelGoes()
             QVERIFY2(writeFile(item, EarlierLog), qPrintable(item));
     }
     QMap<QString, QByteArray> before = withoutReach(snapshot(m_dir->path()));
-    const TimeLogRecord record = exampleRecord(fileName);
-
-    QCOMPARE(failureOf(record),
-             written.isEmpty() ? QStringLiteral("Cannot create file ") + fileName : QString());
+    QCOMPARE(replaceFailure(fileName),
+             written.isEmpty() ? QStringLiteral("CannotCreate") : QString());
     QMap<QString, QByteArray> after = withoutReach(snapshot(m_dir->path()));
     if (!written.isEmpty()) {
         QVERIFY2(after.contains(written), qPrintable(after.keys().join(u' ')));
         const QByteArray entry = after.take(written);
         const qsizetype lineEnd = entry.indexOf('\n') + 1;
         QVERIFY2(entry.startsWith("file "), entry.constData());
-        QCOMPARE(entry.mid(lineEnd), timeLogText(record));
+        QCOMPARE(entry.mid(lineEnd), NewLog);
         // Type, mode, owner, group and attributes kept, where there was a file.
         if (before.contains(written))
             QCOMPARE(entry.left(lineEnd), before.take(written).left(lineEnd));
@@ -747,7 +757,6 @@ void TestFileReplace::killDuringSaveLeavesNoTemporary()
     const QString name = QStringLiteral("time.log");
     QVERIFY(writeFile(name, EarlierLog));
     const QMap<QString, QByteArray> before = snapshot(m_dir->path());
-    const TimeLogRecord record = exampleRecord(name);
 
     const ChildReport report = inChild([&] {
         putFault(unnamed ? Fault::None : Fault::NoUnnamedFiles);
@@ -779,7 +788,7 @@ void TestFileReplace::killDuringSaveLeavesNoTemporary()
             break;
         }
         ChildReport seen;
-        seen.message = QStringLiteral("not killed: ") + failureOf(record);
+        seen.message = QStringLiteral("not killed: ") + replaceFailure(name);
         return seen;
     });
 
@@ -814,9 +823,7 @@ void TestFileReplace::slowReaderGetsTheWholeLog()
     const int reader = open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     QVERIFY(reader >= 0);
     const auto closeReader = qScopeGuard([reader] { close(reader); });
-    TimeLogRecord record = exampleRecord(name);
-    record.comment = QString(1000000, u'x');
-    const QByteArray log = timeLogText(record);
+    const QByteArray log = QByteArray(1000000, 'x') + NewLog;
 
     int channel[2];
     QVERIFY(pipe(channel) == 0);
@@ -824,7 +831,7 @@ void TestFileReplace::slowReaderGetsTheWholeLog()
     if (writer == 0) {
         close(channel[0]);
         std::signal(SIGPIPE, SIG_DFL);
-        const QByteArray message = failureOf(record).toUtf8();
+        const QByteArray message = replaceFailure(name, log).toUtf8();
         _exit(write(channel[1], message.constData(), size_t(message.size())) == message.size() ? 0
                                                                                                : 1);
     }
@@ -1017,7 +1024,7 @@ void TestFileReplace::sharedFolderKeepsOthersNames()
             close(reader);
     });
 
-    const TimeLogRecord record = exampleRecord(QFile::decodeName(name));
+    const QString fileName = QFile::decodeName(name);
     const QMap<QString, QByteArray> before = snapshot(arena.path());
     const ChildReport report = inChild([&] {
         ChildReport seen;
@@ -1026,16 +1033,15 @@ void TestFileReplace::sharedFolderKeepsOthersNames()
             seen.message = QStringLiteral("cannot become the saving user");
             return seen;
         }
-        seen.message = failureOf(record);
+        seen.message = replaceFailure(fileName);
         return seen;
     });
 
-    QCOMPARE(report.message,
-             saved ? QString() : QStringLiteral("Cannot create file ") + record.fileName);
+    QCOMPARE(report.message, saved ? QString() : QStringLiteral("CannotCreate"));
     QMap<QString, QByteArray> expected = before;
     if (saved) {
         QByteArray &entry = expected[QStringLiteral("home/important.conf")];
-        entry = entry.left(entry.indexOf('\n') + 1) + timeLogText(record);
+        entry = entry.left(entry.indexOf('\n') + 1) + NewLog;
     }
     // Every name, owner, mode and byte as before, but for the private file the save was for.
     QCOMPARE(snapshot(arena.path()), expected);
@@ -1095,8 +1101,7 @@ void TestFileReplace::nameChangedBetweenStepsIsNotWritten()
         return result;
     };
 
-    QCOMPARE(failureOf(exampleRecord(QFile::decodeName(name))),
-             QStringLiteral("Cannot create file time.log"));
+    QCOMPARE(replaceFailure(QFile::decodeName(name)), QStringLiteral("CannotCreate"));
     QCOMPARE(readAll(QFile::decodeName(g_victim)), QByteArray(2000, 'v'));
     QVERIFY(!g_betweenSteps);
 }
@@ -1116,11 +1121,11 @@ void TestFileReplace::pathLongerThanTheHiddenNameAllows()
     }
     path += '/' + name;
     QCOMPARE(path.size(), 4090);
-    const TimeLogRecord record = exampleRecord(QFile::decodeName(path));
+    const QString fileName = QFile::decodeName(path);
 
     for (int save = 1; save <= 2; ++save) {
-        QCOMPARE(failureOf(record), QString());
-        QCOMPARE(readAll(record.fileName), timeLogText(record));
+        QCOMPARE(replaceFailure(fileName), QString());
+        QCOMPARE(readAll(fileName), NewLog);
     }
 }
 
@@ -1166,7 +1171,7 @@ void TestFileReplace::procLinksAsTheKernelOpensThem()
                                  ? QStringLiteral("/dev/stdout")
                                  : QStringLiteral("/proc/self/fd/%1").arg(writable);
         seen.before = snapshot(folder);
-        seen.message = failureOf(exampleRecord(name));
+        seen.message = replaceFailure(name);
         seen.after = snapshot(folder);
         char buffer[4096];
         ssize_t count;
@@ -1189,10 +1194,10 @@ void TestFileReplace::procLinksAsTheKernelOpensThem()
     QMap<QString, QByteArray> expectedAfter = report.before;
     if (held == Held::OpenFile) {
         QByteArray &entry = expectedAfter[QStringLiteral("held.log")];
-        entry = entry.left(entry.indexOf('\n') + 1) + timeLogText(exampleRecord(QString()));
+        entry = entry.left(entry.indexOf('\n') + 1) + NewLog;
     }
     QCOMPARE(report.after, expectedAfter);
-    QCOMPARE(report.read, timeLogText(exampleRecord(QString())));
+    QCOMPARE(report.read, NewLog);
 }
 
 QTEST_GUILESS_MAIN(TestFileReplace)

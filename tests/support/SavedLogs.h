@@ -1,17 +1,13 @@
 #pragma once
 
 #include "AppError.h"
+#include "TestFiles.h"
 #include "TimeLogRecord.h"
 #include "TimeLogWriter.h"
 
-#include <QByteArray>
-#include <QFile>
 #include <QString>
 
-// What the tests of saving share: a record, a file put in place beforehand, and the message a
-// save ended with. For tests that link the time log's writer.
-
-inline const QByteArray EarlierLog = "an earlier log, which must survive\r\n";
+// What the tests of the time log's writer share: a record, and the message a save ended with.
 
 /// The record behind complete_example.log.
 inline TimeLogRecord exampleRecord(const QString &fileName)
@@ -24,12 +20,6 @@ inline TimeLogRecord exampleRecord(const QString &fileName)
     record.applicationTitle = QStringLiteral("Elapsed: 01:30:15");
     record.comment = QStringLiteral("ei.: working on the weekend ...");
     return record;
-}
-
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 /// What WriteTimeLog threw, or an empty string when it returned normally.

@@ -4,6 +4,12 @@
 #include <QDirIterator>
 #include <QFile>
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);

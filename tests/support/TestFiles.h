@@ -3,6 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
+/// What stands under a name before a save, which a failed save must leave whole.
+inline const QByteArray EarlierLog = "an earlier log, which must survive\r\n";
+
+/// Writes a file of test data; tells whether it succeeded.
+bool writeFile(const QString &path, const QByteArray &bytes);
+
 /// The file's bytes; a file that cannot be read gives a text saying so, which no comparison with
 /// expected contents passes.
 QByteArray readAll(const QString &path);

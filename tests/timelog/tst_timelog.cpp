@@ -29,8 +29,6 @@ enum class Setup
     ReadOnlyFolder
 };
 
-/// What stands under the name, and what else holds in the child, when a save is tried.
-
 } // namespace
 
 class TestTimeLog : public QObject
@@ -48,6 +46,7 @@ private Q_SLOTS:
     void relativeNameFollowsCurrentDirectory();
     void failureLeavesFolderUntouched_data();
     void failureLeavesFolderUntouched();
+    void bytesNotTakenAreAStreamWriteError();
 
 private:
     QByteArray expectedExample() const;
@@ -229,6 +228,15 @@ void TestTimeLog::failureLeavesFolderUntouched()
 
     QCOMPARE(failureOf(exampleRecord(fileName)), QStringLiteral("Cannot create file ") + fileName);
     QCOMPARE(snapshot(m_dir->path()), before);
+}
+
+void TestTimeLog::bytesNotTakenAreAStreamWriteError()
+{
+    // A device that takes no byte: the name opens, the log does not reach it.
+    if (!QFileInfo(QStringLiteral("/dev/full")).exists())
+        QSKIP("no /dev/full on this system");
+    QCOMPARE(failureOf(exampleRecord(QStringLiteral("/dev/full"))),
+             QStringLiteral("Stream write error"));
 }
 
 QTEST_GUILESS_MAIN(TestTimeLog)
