@@ -48,7 +48,7 @@ def test_icon_name_reads_the_count(x_session: XSession, launch, name: str) -> No
     _, main = started(x_session, launch)
     screen = x_session.screen
     assert wait_until(lambda: screen.text(main, name) == "Elapsed: 00:00:00", 10), \
-        screen.text(main, name)
+        f"{name} {screen.text(main, name)!r}"
 
 
 def test_f10_then_down_opens_the_first_menu(x_session: XSession, launch) -> None:

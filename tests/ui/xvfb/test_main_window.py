@@ -101,10 +101,18 @@ def test_sigxfsz_is_ignored(main: MainWindow) -> None:
     assert ignored >> 24 & 1, f"SigIgn {ignored:#x}"
 
 
-def test_window_class_is_the_entrys_startup_class(main: MainWindow, desktop_entry: Path) -> None:
-    # The shell finds the entry by the window's class, and its icon with it.
+def test_window_class_is_the_entrys_startup_class(x_session: XSession, launch,
+                                                  desktop_entry: Path) -> None:
+    # The shell finds the entry by the window's class, and its icon with it. The window is found
+    # by its process: found by the class, a wrong class would read as no window at all.
+    program = launch(x_session)
+    screen = x_session.screen
+    window = wait_until(lambda: next((window for window in screen.viewable_windows()
+                                      if screen.numbers(window, "_NET_WM_PID") == [program.pid]),
+                                     None), 10)
+    assert window, "no window of the program's process:\n" + program.output()
     startup = re.search(r"^StartupWMClass=(.*)$", desktop_entry.read_text(), re.M).group(1)
-    wm_class = main.x.screen.wm_class(main.id)
+    wm_class = screen.wm_class(window)
     assert wm_class[-1] == startup, f"WM_CLASS {wm_class}, StartupWMClass {startup!r}"
 
 
