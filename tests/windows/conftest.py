@@ -28,7 +28,7 @@ from typing import Iterator, Optional
 
 import pytest
 
-from harness import WinePrefix, XSession, make_home
+from harness import WinePrefix, XSession, holds, make_home, wait_until
 
 SOURCE = Path(__file__).resolve().parents[2]
 PACKAGE = SOURCE / "build-windows" / "package"
@@ -149,6 +149,18 @@ def new_prefix(home: Path, x: XSession, dpi: int = 96) -> WinePrefix:
         prefix.stop()
         raise
     return prefix
+
+
+def painted(x: XSession, window: int):
+    """What window shows once it is painted: Wine maps a window before it paints it, and what
+    was beneath shows through until then. The image that stays the same for a quarter of a
+    second, less than a blink of the caret in Save Options (half a second each way)."""
+    def steady():
+        image = x.screen.image(window)
+        return image if holds(lambda: x.screen.image(window) == image, 0.25) else None
+    image = wait_until(steady, 5)
+    assert image, "the window did not settle"
+    return image
 
 
 def explain(x: XSession, prefix: WinePrefix) -> None:

@@ -17,7 +17,7 @@ from typing import Iterator, Optional
 
 import pytest
 
-from conftest import explain, failed
+from conftest import explain, failed, painted
 from harness import Process, WinePrefix, XSession, process_ended, wait_until
 
 OTHER = "C:\\Stopwatch"
@@ -221,7 +221,7 @@ def test_started_maximized_fills_the_screen(machine: Machine, shoot) -> None:
         return tuple(screen.geometry(window)[2:])
     assert wait_until(lambda: size()[0] == screen_width and size()[1] >= screen_height - 80, 5), \
         f"{size()} on a screen of {screen_width} x {screen_height}"
-    shoot(screen.image(screen.root.id), "main-maximized")
+    shoot(painted(machine.x, screen.root.id), "main-maximized")
 
 
 def test_install_without_a_folder_goes_where_the_registry_says(machine: Machine) -> None:

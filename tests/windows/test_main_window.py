@@ -11,7 +11,7 @@ from typing import Iterator
 
 import pytest
 
-from conftest import explain, failed, new_prefix
+from conftest import explain, failed, new_prefix, painted
 from harness import Process, WinePrefix, XSession, wait_until
 
 # Windows' own US date has a four-digit year.
@@ -82,7 +82,7 @@ def test_caption_is_the_clock(main: MainWindow, dpi: int, shoot) -> None:
     # In the user's US date, found by it; the screenshot once it has the focus.
     assert re.search(CLOCK, main.title()), main.title()
     main.x.activate(main.id)
-    shoot(main.x.screen.image(main.id), f"main-{dpi}")
+    shoot(painted(main.x, main.id), f"main-{dpi}")
 
 
 def test_title_while_minimized_is_the_count(main: MainWindow) -> None:
@@ -109,7 +109,7 @@ def test_save_log_writes_the_crlf_report(main: MainWindow, workdir: Path, dpi: i
     dialog = main.open("ctrl+s", r"^Save Options$")
     assert dialog, "Ctrl+S opened no Save Options"
     x.activate(dialog)
-    shoot(x.screen.image(dialog), f"save-options-{dpi}")
+    shoot(painted(x, dialog), f"save-options-{dpi}")
     x.type("saved.log")
     x.keys("Return")
     assert wait_until(lambda: not x.screen.viewable(dialog), 3), "the dialog stayed open"
@@ -128,8 +128,8 @@ def test_about_box(main: MainWindow, dpi: int, shoot) -> None:
     x = main.x
     about = main.open("F1", r"^About")
     assert about, "F1 opened no About box"
-    shoot(x.screen.image(about), f"about-{dpi}")
     x.activate(about)
+    shoot(painted(x, about), f"about-{dpi}")
     x.keys("Escape")
     assert wait_until(lambda: not x.screen.viewable(about), 3), "Esc left the About box"
 
