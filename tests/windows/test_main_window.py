@@ -14,6 +14,7 @@ import pytest
 from conftest import explain, failed, new_prefix, painted
 from harness import Process, WinePrefix, XSession, wait_until
 
+CLASS = "tolvanic-stopwatch.exe"
 # Windows' own US date has a four-digit year.
 CLOCK = (r"^(Sun|Mon|Tues|Wednes|Thurs|Fri|Satur)day: [0-9]{1,2}/[0-9]{1,2}/[0-9]{4} "
          r"[0-9]{1,2}:[0-9]{2}:[0-9]{2} (AM|PM)$")
@@ -66,7 +67,8 @@ def main(request: pytest.FixtureRequest, x_session: XSession, prefix: WinePrefix
     program = prefix.start([stage / "tolvanic-stopwatch.exe"], workdir.parent / "program.log",
                            cwd=workdir, LANG="en_US.UTF-8")
     try:
-        window = x_session.wait_for_title(CLOCK, 30)
+        # By its class, Wine's name of the program: the title is what the first check reads.
+        window = x_session.wait_for_window(CLASS, 30)
         assert window, "no window:\n" + program.output()
         yield MainWindow(x_session, program, window)
     finally:
@@ -79,8 +81,8 @@ def main(request: pytest.FixtureRequest, x_session: XSession, prefix: WinePrefix
 
 
 def test_caption_is_the_clock(main: MainWindow, dpi: int, shoot) -> None:
-    # In the user's US date, found by it; the screenshot once it has the focus.
-    assert re.search(CLOCK, main.title()), main.title()
+    # In the user's US date; the screenshot once it has the focus.
+    assert main.wait_for_title(CLOCK, 3), main.title()
     main.x.activate(main.id)
     shoot(painted(main.x, main.id), f"main-{dpi}")
 
