@@ -3,12 +3,14 @@ tests/windows/test_*.py.
 
 CTest runs each file as one test (windows_real_window is test_main_window.py at 96 dpi, its
 _120dpi, _144dpi and _192dpi variants the same with --dpi; windows_installer_round_trip is
-test_installer.py; see tests/windows/CMakeLists.txt). One check alone, from the clone, on the
-packages in build-windows/package/:
+test_installer.py, tst_layout_at_scales test_layout_at_scales.py; see
+tests/windows/CMakeLists.txt). One check alone, from the clone, on the packages in
+build-windows/package/:
 
     /usr/bin/python3 -B -m pytest tests/windows/test_main_window.py -k test_about_box --dpi=144
 
---stage, --installer and --screenshots name the files of another build; --product, --product-version,
+--stage, --installer, --qt-test and --screenshots name the files of another build, --dll-folder
+the folders of Qt's and the compiler's DLLs for --qt-test; --product, --product-version,
 --publisher and --app-id what the installer is to register. python3 -B and the pytest.ini here
 keep byte code and pytest's cache out of the source tree; the pytest.ini puts tests/ui/xvfb,
 the harness, on the import path.
@@ -48,6 +50,10 @@ def pytest_addoption(parser: pytest.Parser) -> None:
                      help="a folder for the screenshots of the windows, as PNG")
     parser.addoption("--dpi", type=int, default=96, choices=(96, 120, 144, 192),
                      help="the screen's LogPixels: 96 (100 %%), 120, 144 or 192 (200 %%)")
+    parser.addoption("--qt-test", default=str(SOURCE / "build-windows/tests/ui/tst_layout.exe"),
+                     help="the Qt Test case that test_layout_at_scales.py runs")
+    parser.addoption("--dll-folder", action="append", default=[],
+                     help="a folder for the programs' DLL search path (Qt's, the compiler's)")
     parser.addoption("--product", default="Tolvanic Stopwatch")
     parser.addoption("--product-version", default=None,
                      help="the version the installer registers (default: from its name)")
@@ -94,6 +100,19 @@ def product(request: pytest.FixtureRequest, installer: Path) -> dict[str, str]:
     return {"name": request.config.getoption("--product"), "version": version,
             "publisher": request.config.getoption("--publisher"),
             "app_id": request.config.getoption("--app-id")}
+
+
+@pytest.fixture(scope="session")
+def qt_test(request: pytest.FixtureRequest) -> Path:
+    path = Path(request.config.getoption("--qt-test")).resolve()
+    if not path.is_file():
+        raise pytest.UsageError(f"--qt-test: no file {path}")
+    return path
+
+
+@pytest.fixture(scope="session")
+def dll_folders(request: pytest.FixtureRequest) -> list[Path]:
+    return [Path(folder).resolve() for folder in request.config.getoption("--dll-folder")]
 
 
 @pytest.fixture(scope="session")

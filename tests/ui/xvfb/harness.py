@@ -555,7 +555,6 @@ class WinePrefix(Session):
         self.folder = short_folder()
         self.prefix = self.folder / "prefix"
         self.drive = self.prefix / "drive_c"
-        self.server: Optional[Process] = None
         self.variables = {
             "WINEPREFIX": str(self.prefix), "WINEARCH": "win64", "WINEDEBUG": "-all",
             "TMPDIR": str(self.folder),
@@ -585,8 +584,11 @@ class WinePrefix(Session):
         self.run(["regedit", "/S", windows_path(settings)], log=log)
         self.wait()
         if persistent:
-            self.server = Process([self.WINE.parent / "wineserver", "-p", "-f"], self.env,
-                                  self.folder / "wineserver.log")
+            # It answers once its socket is there, so that wineboot finds it, not starting one.
+            with open(self.folder / "wineserver.log", "ab") as out:
+                subprocess.run([self.WINE.parent / "wineserver", "-p"], env=self.env,
+                               stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
+                               check=True, timeout=60)
             self.run(["wineboot"], log=log, timeout=120)
 
     def run(self, argv: list[object], log: Optional[Path] = None, timeout: float = 60,
@@ -638,7 +640,4 @@ class WinePrefix(Session):
             subprocess.run([self.WINE.parent / "wineserver", "-k"], env=self.env,
                            stderr=subprocess.DEVNULL, timeout=30)
             subprocess.run([self.WINE.parent / "wineserver", "-w"], env=self.env, timeout=30)
-        if self.server is not None:
-            self.server.stop()
-            self.server = None
         shutil.rmtree(self.folder, ignore_errors=True)
