@@ -23,7 +23,7 @@ bool onWindows()
 }
 
 // The faces the windows are drawn in: under Wine, its "MS Sans Serif" bitmap face and a
-// Courier New (tests/windows/session.sh), as Windows has them; elsewhere the stand-ins.
+// Courier New (WinePrefix, tests/ui/xvfb/harness.py), as Windows has them; elsewhere the stand-ins.
 QString windowSans()
 {
     return onWindows() ? QStringLiteral("MS Sans Serif") : Sans;

@@ -23,7 +23,8 @@
 
 // Every text of the three windows whole and apart, in whatever face and at whatever scale the
 // system gives: on Windows its "MS Sans Serif" bitmap face, run under Wine at 100 %, 125 %,
-// 150 % and 200 % (tests/windows/at_scales.sh). The layouts were measured in a narrower face.
+// 150 % and 200 % (tests/windows/test_layout_at_scales.py). The layouts were measured in a
+// narrower face.
 
 namespace {
 

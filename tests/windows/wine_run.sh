@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program of the cross build under Wine, for CTest: the Wine prefix, the X
 # display and the search path of the DLLs come from the session the tests share, which
-# TOLVANIC_WINE_SESSION points at (tests/windows/shared_session.sh, CTest's fixture).
+# TOLVANIC_WINE_SESSION points at (tests/windows/shared_session.py, CTest's fixture).
 # Wine hands a console program's standard output to nobody here, so a Qt Test case writes its
 # report to a file, which follows on our standard output. What Wine itself prints goes through
 # a file too: the desktop process that the first case starts would inherit our output and hold

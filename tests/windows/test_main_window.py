@@ -1,0 +1,142 @@
+"""The Windows program from the zip's folder in a real window under Wine: the clock caption,
+Start, the count on the title while minimized, the clock again on restore, a saved log, the
+About box and Alt+F4; with screenshots of the three windows, named by the scale
+(main-96.png). Every check starts the program afresh in the module's prefix, at --dpi."""
+
+from __future__ import annotations
+
+import re
+from pathlib import Path
+from typing import Iterator
+
+import pytest
+
+from conftest import explain, failed, new_prefix, painted
+from harness import Process, WinePrefix, XSession, wait_until
+
+CLASS = "tolvanic-stopwatch.exe"
+# Windows' own US date has a four-digit year.
+CLOCK = (r"^(Sun|Mon|Tues|Wednes|Thurs|Fri|Satur)day: [0-9]{1,2}/[0-9]{1,2}/[0-9]{4} "
+         r"[0-9]{1,2}:[0-9]{2}:[0-9]{2} (AM|PM)$")
+STAMP = r"Date: [0-9]{1,2}/[0-9]{1,2}/[0-9]{4} Time: [0-9]{1,2}:[0-9]{2}:[0-9]{2} (AM|PM)"
+REPORT = [
+    r"-========================================-",
+    r"-====== Tolvanic Stopwatch TimeLog ======-",
+    r"-====== .+ ======-",
+    r"-========================================-",
+    r"Project Name: My Contract Project",
+    r"Started: " + STAMP,
+    r"Ended: " + STAMP,
+    r"-========================================-",
+    r"Total Time \(hh:mm:ss\) Elapsed: [0-9]{2}:[0-9]{2}:[0-9]{2}",
+    r"Comment: ei\.: working on the weekend \.\.\.",
+    r"-============== End of Log ==============-",
+]
+
+
+@pytest.fixture(scope="module")
+def prefix(home: Path, x_session: XSession, dpi: int) -> Iterator[WinePrefix]:
+    """One prefix at the scale the checks are run at, as a user has one Windows."""
+    prefix = new_prefix(home, x_session, dpi)
+    yield prefix
+    prefix.stop()
+
+
+class MainWindow:
+    def __init__(self, x: XSession, program: Process, window: int):
+        self.x = x
+        self.program = program
+        self.id = window
+
+    def title(self) -> str:
+        return self.x.screen.text(self.id, "WM_NAME") or ""
+
+    def wait_for_title(self, pattern: str, seconds: float) -> bool:
+        return bool(wait_until(lambda: re.search(pattern, self.title()), seconds))
+
+    def open(self, chord: str, title: str) -> int | None:
+        """Presses chord in the main window: the window titled /title/ that it opens."""
+        self.x.activate(self.id)
+        self.x.keys(chord)
+        return self.x.wait_for_title(title)
+
+
+@pytest.fixture
+def main(request: pytest.FixtureRequest, x_session: XSession, prefix: WinePrefix, stage: Path,
+         workdir: Path) -> Iterator[MainWindow]:
+    program = prefix.start([stage / "tolvanic-stopwatch.exe"], workdir.parent / "program.log",
+                           cwd=workdir, LANG="en_US.UTF-8")
+    try:
+        # By its class, Wine's name of the program: the title is what the first check reads.
+        window = x_session.wait_for_window(CLASS, 30)
+        assert window, "no window:\n" + program.output()
+        yield MainWindow(x_session, program, window)
+    finally:
+        if failed(request):
+            explain(x_session, prefix)
+            print("--- the program's output:\n" + program.output())
+        program.stop()
+        # The next check's program finds no window of this one's.
+        prefix.wait()
+
+
+def test_caption_is_the_clock(main: MainWindow, dpi: int, shoot) -> None:
+    # In the user's US date; the screenshot once it has the focus.
+    assert main.wait_for_title(CLOCK, 3), main.title()
+    main.x.activate(main.id)
+    shoot(painted(main.x, main.id), f"main-{dpi}")
+
+
+def test_title_while_minimized_is_the_count(main: MainWindow) -> None:
+    x = main.x
+    x.activate(main.id)
+    x.keys("s")
+    x.xdotool("windowminimize", main.id)
+    assert wait_until(lambda: x.screen.state(main.id) == "Iconic", 3), x.screen.state(main.id)
+    assert main.wait_for_title(r"^Elapsed: 00:00:0[0-9]$", 4), main.title()
+    # and goes on counting
+    assert main.wait_for_title(r"^Elapsed: 00:00:(0[2-9]|1[0-9])$", 4), main.title()
+    if not x.activate(main.id):
+        x.xdotool("windowmap", main.id)
+    assert main.wait_for_title(CLOCK, 3), "restored, the title is " + main.title()
+
+
+def test_save_log_writes_the_crlf_report(main: MainWindow, workdir: Path, dpi: int,
+                                         shoot) -> None:
+    # Started and stopped, so that both stamps are there, then Save Log: the name is selected
+    # in the new dialog, so typing replaces it; Enter saves.
+    x = main.x
+    x.activate(main.id)
+    x.keys("s", "Escape")
+    dialog = main.open("ctrl+s", r"^Save Options$")
+    assert dialog, "Ctrl+S opened no Save Options"
+    x.activate(dialog)
+    shoot(painted(x, dialog), f"save-options-{dpi}")
+    x.type("saved.log")
+    x.keys("Return")
+    assert wait_until(lambda: not x.screen.viewable(dialog), 3), "the dialog stayed open"
+    assert sorted(path.name for path in workdir.iterdir()) == ["saved.log"]
+
+    data = (workdir / "saved.log").read_bytes()
+    # Eleven lines, each ending in CR LF, with stamps in Windows' US short date.
+    assert data.endswith(b"\r\n") and data.count(b"\r\n") == data.count(b"\n") == 11, data
+    lines = data.decode().split("\r\n")[:-1]
+    wrong = [(line, pattern) for line, pattern in zip(lines, REPORT)
+             if not re.fullmatch(pattern, line)]
+    assert not wrong
+
+
+def test_about_box(main: MainWindow, dpi: int, shoot) -> None:
+    x = main.x
+    about = main.open("F1", r"^About")
+    assert about, "F1 opened no About box"
+    x.activate(about)
+    shoot(painted(x, about), f"about-{dpi}")
+    x.keys("Escape")
+    assert wait_until(lambda: not x.screen.viewable(about), 3), "Esc left the About box"
+
+
+def test_alt_f4_ends_the_program(main: MainWindow) -> None:
+    main.x.activate(main.id)
+    main.x.keys("alt+F4")
+    assert wait_until(main.program.ended, 5), "Alt+F4 left the program running"
