@@ -16,9 +16,8 @@ packages=(
   libx11-dev libqt6svg6               # the host build of the icon tool, which draws the SVG
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   dpkg-dev patch perl python3         # fetching, unpacking and patching Qt's source, its build
-  wine64 xvfb openbox x11-utils xdotool imagemagick  # the tests under Wine on a private X server
+  wine64 xvfb openbox xdotool         # the tests under Wine on a private X server
   python3-pytest python3-xlib python3-pil  # the real-window checks' harness, its X and pixels
-  procps                              # ps, with which the tests' session tells its processes
   fonts-liberation2 fonts-crosextra-carlito  # the faces the windows use, and Wine's dialog font
   fonts-wine                          # Wine's "MS Sans Serif", the bitmap face Windows gives
   nsis                                # the installer; CMake packs the zip
