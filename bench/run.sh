@@ -12,7 +12,7 @@ cmake -S bench/baseline -B build-bench/baseline -G Ninja >/dev/null
 cmake --build build-bench/baseline >/dev/null
 ours=$root/build/ui/tolvanic-stopwatch
 baseline=$root/build-bench/baseline/qt-baseline
-source tests/ui/xvfb/session.sh
+source scripts/x_session.sh
 trap 'stop_all; xvfb_stop; rm -rf "${work:-}"' EXIT
 xvfb_start
 export LANG=en_US.UTF-8

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 scripts/setup.sh >/dev/null
 program=$PWD/build/ui/tolvanic-stopwatch
-source tests/ui/xvfb/session.sh
+source scripts/x_session.sh
 trap 'xvfb_stop; rm -rf "${work:-}"' EXIT
 xvfb_start
 export LANG=en_US.UTF-8

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 output=$(realpath -m "${1:-docs/screenshot.png}")
 program=$(realpath build/ui/tolvanic-stopwatch)
-source tests/ui/xvfb/session.sh
+source scripts/x_session.sh
 trap xvfb_stop EXIT
 xvfb_start
 

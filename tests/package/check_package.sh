@@ -2,8 +2,8 @@
 # The Debian package, in two steps.
 #   contents: builds it as scripts/package.sh makes it, into DEB_DIR; checks the packed program,
 #     its documents, desktop entry and metainfo, and runs Debian's own checker on it.
-#   install: installs that package with apt-get, starts the installed program from PATH under
-#     Xvfb and sees its window, then removes the package. It writes into /usr and the system's
+#   install: installs that package with apt-get, checks the installed program's window with the
+#     real-window harness (tests/ui/xvfb), then removes the package. It writes into /usr and the system's
 #     caches, so it runs as root and only where that is wanted: with CI=true or
 #     TOLVANIC_SYSTEM_TESTS=1.
 # Usage: check_package.sh contents|install BUILD_DIR SOURCE_DIR DEB_DIR NAME VERSION APP_ID
@@ -17,7 +17,21 @@ name=$5
 version=$6
 app_id=$7
 build_type=${8:-}
-source "$source_dir/tests/ui/xvfb/session.sh"
+
+PASSED=0
+FAILURES=0
+# Usage: check WHAT COMMAND [ARG...]; the run fails at its end if any COMMAND did.
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    echo "ok   $what"
+    PASSED=$((PASSED + 1))
+  else
+    echo "FAIL $what"
+    FAILURES=$((FAILURES + 1))
+  fi
+}
 
 work=$(mktemp -d)
 # A temporary folder whose path has no blank, quote or letter beyond ASCII, for the tools that
@@ -121,7 +135,7 @@ check_install() {
     exit 77
   fi
   deb=$(ls "$deb_dir/${name}_${version}"_*.deb)
-  trap 'xvfb_stop; apt_get remove -y -qq "$name" >/dev/null 2>&1 || true; rm -rf "$work" "$plain"' EXIT
+  trap 'apt_get remove -y -qq "$name" >/dev/null 2>&1 || true; rm -rf "$work" "$plain"' EXIT
   apt_get install -y -qq "$deb" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; exit 1; }
   check "program on PATH at /usr/bin" test "$(command -v "$name")" = "/usr/bin/$name"
@@ -129,12 +143,13 @@ check_install() {
     check "installed $file" test -s "$file"
   done
 
-  xvfb_start
-  (cd "$work" && exec "$name" >"$work/program.log" 2>&1) &
-  APP_PID=$!
-  id=$(wait_for_window "$name") || true
-  check "the installed program shows its window" test -n "$id"
-  [ -n "$id" ] && check "its icon name" wait_for_text "$id" _NET_WM_ICON_NAME 2 '^Elapsed: 00:00:00$'
+  # The installed program started from PATH in a real window, by the checks that the build's
+  # program meets there, and with the desktop entry as installed.
+  check "the installed program's window: its class, icon, title and icon name" \
+    /usr/bin/python3 -B -m pytest -p no:cacheprovider -q \
+    "$source_dir/tests/ui/xvfb/test_main_window.py" --program="$(command -v "$name")" \
+    --desktop-entry="/usr/share/applications/$app_id.desktop" \
+    -k "test_window_class_is_the_entrys_startup_class or test_window_icon_comes_at_four_sizes or test_title_is_stopwatch_until_the_clock_ticks"
 }
 
 installed_files=(
@@ -155,4 +170,5 @@ case $mode in
     exit 2
     ;;
 esac
-report
+echo "package: $PASSED passed, $FAILURES failed"
+[ "$FAILURES" -eq 0 ]

@@ -1,8 +1,7 @@
-# Sourced by the checks in shell (the Windows program under Wine, the package, the benchmark and
-# the screenshot): a private X server with a window manager, and small helpers to read what the
-# program shows there; the Linux program's real-window checks are the pytest harness beside it.
-# Every wait polls for its event under a deadline of wall-clock time, so a loaded machine makes
-# a check slower, never wrong.
+# Sourced by the tools in shell, the screenshot and the benchmarks: a private X server with a
+# window manager, and small helpers to read what the program shows there. The checks have their
+# own, in Python: tests/ui/xvfb/harness.py. Every wait polls for its event under a deadline of
+# wall-clock time, so a loaded machine makes it slower, never wrong.
 set -euo pipefail
 
 # Microseconds since the epoch; the digits alone, as the decimal sign follows the locale.
@@ -29,20 +28,7 @@ poll() {
   done
 }
 
-# Whether COMMAND stays true, polled every 50 ms, for SECONDS: the check that something does
-# not change, which no event can end sooner. Usage: holds SECONDS COMMAND [ARG...]
-holds() {
-  local deadline
-  deadline=$(($(now_us) + $(seconds_us "$1")))
-  shift
-  while (($(now_us) < deadline)); do
-    "$@" || return 1
-    sleep 0.05
-  done
-  "$@"
-}
-
-# The negation of COMMAND, for poll and holds. Usage: not COMMAND [ARG...]
+# The negation of COMMAND, for poll. Usage: not COMMAND [ARG...]
 not() { ! "$@"; }
 
 # A private folder for sockets, under /tmp: a Unix socket's path holds at most 108 bytes, and
@@ -143,28 +129,10 @@ has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 wait_gone() { poll "$2" not_viewable "$1"; }
 not_viewable() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 
-# Waits up to $2 seconds until process $1 has ended.
-wait_exit() { poll "$2" has_ended "$1"; }
-has_ended() { ! kill -0 "$1" 2>/dev/null; }
-
 # A text property of a window, without its type and quotes.
 x_text() {
   xprop -id "$1" "$2" 2>/dev/null | sed -n 's/^[^=]*= "\(.*\)"$/\1/p'
 }
-
-# The ICCCM state of a window: Normal, Iconic or Withdrawn.
-window_state() {
-  xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'
-}
-
-# Waits up to $2 seconds until window $1 is in state $3.
-wait_for_state() {
-  local id=$1 seconds=$2 want=$3
-  poll "$seconds" in_state "$id" "$want" && return 0
-  echo "  window state is '$(window_state "$id")', wanted $want"
-  return 1
-}
-in_state() { [ "$(window_state "$1")" = "$2" ]; }
 
 # Waits up to $3 seconds until property $2 of window $1 matches the extended regex $4.
 wait_for_text() {
@@ -173,41 +141,3 @@ wait_for_text() {
   return 1
 }
 text_matches() { [[ $(x_text "$1" "$2") =~ $3 ]]; }
-
-# Whether file $1 is the eleven-line report, every line ending in CR LF, with stamps in the
-# US short date: two-digit years, or as many digits as $2 says (Windows' own US date has four).
-check_log() {
-  local file=$1 year=${2:-2} rule='-========================================-' stamp
-  stamp="Date: [0-9]{1,2}/[0-9]{1,2}/[0-9]{$year} Time: [0-9]{1,2}:[0-9]{2}:[0-9]{2} (AM|PM)"
-  mapfile -t lines < <(sed 's/\r$//' "$file")
-  [ "$(tail -c 2 "$file" | od -An -tx1 | tr -d ' ')" = 0d0a ] || { echo "  no CR LF at the end"; return 1; }
-  [ "$(grep -c $'\r$' "$file")" -eq 11 ] && [ "${#lines[@]}" -eq 11 ] || { echo "  not 11 CR LF lines"; return 1; }
-  [ "${lines[0]}" = "$rule" ] && [ "${lines[3]}" = "$rule" ] && [ "${lines[7]}" = "$rule" ] &&
-    [ "${lines[1]}" = '-====== Tolvanic Stopwatch TimeLog ======-' ] &&
-    [[ ${lines[2]} =~ ^-======\ .+\ ======-$ ]] &&
-    [ "${lines[4]}" = 'Project Name: My Contract Project' ] &&
-    [[ ${lines[5]} =~ ^Started:\ $stamp$ ]] && [[ ${lines[6]} =~ ^Ended:\ $stamp$ ]] &&
-    [[ ${lines[8]} =~ ^Total\ Time\ \(hh:mm:ss\)\ Elapsed:\ [0-9]{2}:[0-9]{2}:[0-9]{2}$ ]] &&
-    [ "${lines[9]}" = 'Comment: ei.: working on the weekend ...' ] &&
-    [ "${lines[10]}" = '-============== End of Log ==============-' ] || { cat -A "$file"; return 1; }
-}
-
-PASSED=0
-FAILURES=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok   $what"
-    PASSED=$((PASSED + 1))
-  else
-    echo "FAIL $what"
-    FAILURES=$((FAILURES + 1))
-  fi
-}
-
-# Closing line in the form that test runners report.
-report() {
-  echo "xvfb: $PASSED passed, $FAILURES failed"
-  [ "$FAILURES" -eq 0 ]
-}
