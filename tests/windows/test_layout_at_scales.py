@@ -32,3 +32,5 @@ def test_qt_test_passes_at_scale(prefix: WinePrefix, qt_test: Path, logpixels: i
     print(text)
     assert status == 0 and report.is_file(), f"status {status}:\n{text}\n" + \
         log.read_text(errors="replace")
+    # At the scale asked for: a setting that did not reach Qt would pass at 100 % four times.
+    assert f"scale {logpixels / 96:g}," in text, f"not at {logpixels} dpi:\n{text}"

@@ -576,6 +576,7 @@ class WinePrefix(Session):
     def _start(self, persistent: bool) -> None:
         log = self.folder / "wineboot.log"
         self.run(["wineboot", "--init"], log=log, timeout=180)
+        self.wait()
         fonts = self.drive / "windows" / "Fonts"
         for face in WINE_FONTS:
             shutil.copy(face, fonts)
@@ -613,23 +614,31 @@ class WinePrefix(Session):
         """Until the server has ended, and with it every Windows process of the prefix."""
         subprocess.run([self.WINE.parent / "wineserver", "-w"], env=self.env, timeout=seconds)
 
-    def reg_add(self, key: str, name: str, value: object, kind: str = "REG_SZ") -> None:
-        result = self.run(["reg", "add", key, "/v", name, "/t", kind, "/d", value, "/f"])
-        assert result.returncode == 0, f"reg add {key} {name}: {result.stdout!r}"
+    def import_settings(self, lines: list[str]) -> None:
+        """Registry settings, REGEDIT4 lines, for the programs started after it: all in one
+        program, with the server down before it and after. A program started while the server
+        winds down the last one's system processes may fail to start at all."""
+        self.wait()
+        settings = self.folder / "import.reg"
+        settings.write_text("\n".join(["REGEDIT4", "", *lines, ""]))
+        result = self.run(["regedit", "/S", windows_path(settings)])
+        assert result.returncode == 0, f"regedit {lines}: {result.stdout!r}"
+        self.wait()
 
     def set_dpi(self, dpi: int) -> None:
         """The screen's dots per inch, Windows' LogPixels (96 is 100 %, 120 125 %, 144 150 %,
         192 200 %), for the programs started after it; Qt takes it as the screen's scale."""
-        for key in (r"HKCU\Control Panel\Desktop",
-                    r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts"):
-            self.reg_add(key, "LogPixels", dpi, "REG_DWORD")
-        self.wait()
+        value = f'"LogPixels"=dword:{dpi:08x}'
+        self.import_settings([
+            r"[HKEY_CURRENT_USER\Control Panel\Desktop]", value, "",
+            r"[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Hardware Profiles\Current\Software"
+            r"\Fonts]", value])
 
     def set_environment(self, name: str, value: str) -> None:
         """A variable in the prefix's user environment, which every program started later
         sees: Wine passes no QT_* variable on from Linux."""
-        self.reg_add(r"HKCU\Environment", name, value)
-        self.wait()
+        quoted = value.replace("\\", "\\\\").replace('"', '\\"')
+        self.import_settings([r"[HKEY_CURRENT_USER\Environment]", f'"{name}"="{quoted}"'])
 
     def logs(self) -> str:
         return "\n".join(f"--- {log.name}:\n{log.read_text(errors='replace')}"
