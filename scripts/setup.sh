@@ -56,20 +56,7 @@ case $purpose in
   run) install_missing "${run_packages[@]}" ;;
   test)
     install_missing "${run_packages[@]}" "${test_packages[@]}"
-    missing=()
-    for name in "${locales[@]}"; do
-      locale -a | grep -qx "${name%%.*}.utf8" || missing+=("$name")
-    done
-    if ((${#missing[@]})); then
-      echo "Generating locales: ${missing[*]}"
-      # Listed in locale.gen, so that a later locale-gen keeps them.
-      for name in "${missing[@]}"; do
-        "${sudo[@]}" sed -i "/^# *$name UTF-8\$/s/^# *//" /etc/locale.gen
-        grep -qx "$name UTF-8" /etc/locale.gen ||
-          echo "$name UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
-      done
-      "${sudo[@]}" locale-gen
-    fi
+    scripts/locales.sh "${locales[@]}"
     ;;
   *)
     echo "usage: $0 [run|test]" >&2

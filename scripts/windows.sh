@@ -20,6 +20,7 @@ packages=(
   python3-pytest python3-xlib python3-pil  # the real-window checks' harness, its X and pixels
   fonts-liberation2 fonts-crosextra-carlito  # the faces the windows use, and Wine's dialog font
   fonts-wine                          # Wine's "MS Sans Serif", the bitmap face Windows gives
+  locales                             # the locale the tests run in, which Wine follows
   nsis                                # the installer; CMake packs the zip
 )
 
@@ -36,6 +37,9 @@ setup() {
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
   fi
+  # Wine takes the Windows locale and the code page of file names from the Unix locale: the
+  # tests run in US English, with names past ASCII.
+  scripts/locales.sh en_US.UTF-8
 }
 
 # --- Qt for Windows -------------------------------------------------------------------
