@@ -225,9 +225,8 @@ void showErrorBox(const QString &message)
     if (QWidget *grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
     // Over the window it answers for, so that Wayland, where windows cannot place themselves,
-    // keeps it there: the dialog that is up, or the main window.
-    // Raised by any handler, with no window of its own to ask: the application's title and main
-    // window are the living one's.
+    // keeps it there: the dialog that is up, or the main window. Any handler may raise it, with
+    // no window to ask: the caption and the main window are the living application title's.
     const ApplicationTitle *application = ApplicationTitle::current();
     QWidget *over = QApplication::activeModalWidget();
     if (!over && application)
