@@ -12,26 +12,12 @@ from typing import Iterator
 import pytest
 
 from conftest import explain, failed, new_prefix, painted
-from harness import Process, WinePrefix, XSession, wait_until
+from harness import Process, WinePrefix, XSession, report_faults, wait_until
 
 CLASS = "tolvanic-stopwatch.exe"
 # Windows' own US date has a four-digit year.
 CLOCK = (r"^(Sun|Mon|Tues|Wednes|Thurs|Fri|Satur)day: [0-9]{1,2}/[0-9]{1,2}/[0-9]{4} "
          r"[0-9]{1,2}:[0-9]{2}:[0-9]{2} (AM|PM)$")
-STAMP = r"Date: [0-9]{1,2}/[0-9]{1,2}/[0-9]{4} Time: [0-9]{1,2}:[0-9]{2}:[0-9]{2} (AM|PM)"
-REPORT = [
-    r"-========================================-",
-    r"-====== Tolvanic Stopwatch TimeLog ======-",
-    r"-====== .+ ======-",
-    r"-========================================-",
-    r"Project Name: My Contract Project",
-    r"Started: " + STAMP,
-    r"Ended: " + STAMP,
-    r"-========================================-",
-    r"Total Time \(hh:mm:ss\) Elapsed: [0-9]{2}:[0-9]{2}:[0-9]{2}",
-    r"Comment: ei\.: working on the weekend \.\.\.",
-    r"-============== End of Log ==============-",
-]
 
 
 @pytest.fixture(scope="module")
@@ -118,12 +104,8 @@ def test_save_log_writes_the_crlf_report(main: MainWindow, workdir: Path, dpi: i
     assert sorted(path.name for path in workdir.iterdir()) == ["saved.log"]
 
     data = (workdir / "saved.log").read_bytes()
-    # Eleven lines, each ending in CR LF, with stamps in Windows' US short date.
-    assert data.endswith(b"\r\n") and data.count(b"\r\n") == data.count(b"\n") == 11, data
-    lines = data.decode().split("\r\n")[:-1]
-    wrong = [(line, pattern) for line, pattern in zip(lines, REPORT)
-             if not re.fullmatch(pattern, line)]
-    assert not wrong
+    faults = report_faults(data, 4)  # Windows' own US date, with four-digit years
+    assert not faults, faults
 
 
 def test_about_box(main: MainWindow, dpi: int, shoot) -> None:

@@ -10,7 +10,7 @@ from pathlib import Path
 import pytest
 from PIL import Image
 
-from harness import Process, XSession, holds, wait_until
+from harness import Process, XSession, holds, report_faults, wait_until
 
 CLASS = "tolvanic-stopwatch"
 CLIENT_HEIGHT = 164  # the client area below the menu bar
@@ -260,22 +260,6 @@ def test_file_dialog_filter_reads_its_name_alone(late_main: MainWindow) -> None:
     assert wait_until(lambda: not x.screen.viewable(files), 3), "Esc left the file dialog"
 
 
-STAMP = r"Date: [0-9]{1,2}/[0-9]{1,2}/[0-9]{2} Time: [0-9]{1,2}:[0-9]{2}:[0-9]{2} (AM|PM)"
-REPORT = [
-    r"-========================================-",
-    r"-====== Tolvanic Stopwatch TimeLog ======-",
-    r"-====== .+ ======-",
-    r"-========================================-",
-    r"Project Name: My Contract Project",
-    r"Started: " + STAMP,
-    r"Ended: " + STAMP,
-    r"-========================================-",
-    r"Total Time \(hh:mm:ss\) Elapsed: [0-9]{2}:[0-9]{2}:[0-9]{2}",
-    r"Comment: ei\.: working on the weekend \.\.\.",
-    r"-============== End of Log ==============-",
-]
-
-
 def test_save_log_writes_the_report(late_main: MainWindow, launch) -> None:
     # The name is selected when the dialog opens, so typing replaces it; Enter saves.
     dialog = open_save_options(late_main)
@@ -286,12 +270,8 @@ def test_save_log_writes_the_report(late_main: MainWindow, launch) -> None:
     assert launch.files() == ["saved.log"]
 
     data = (launch.cwd / "saved.log").read_bytes()
-    # Eleven lines, each ending in CR LF, with stamps in the US short date.
-    assert data.endswith(b"\r\n") and data.count(b"\r\n") == data.count(b"\n") == 11, data
-    lines = data.decode().split("\r\n")[:-1]
-    wrong = [(line, pattern) for line, pattern in zip(lines, REPORT)
-             if not re.fullmatch(pattern, line)]
-    assert not wrong
+    faults = report_faults(data, 2)  # the stamps in the US short date
+    assert not faults, faults
 
 
 def test_about_box(main: MainWindow) -> None:
