@@ -29,12 +29,20 @@ void Stopwatch::Initialize()
 
 void Stopwatch::Start()
 {
+    // A Start while counting leaves the running period alone, and so where it is measured from.
+    const bool begins = host().TickInterval() != CountingInterval;
     host().SetTickInterval(CountingInterval);
+    if (begins && m_clock) {
+        m_measuring = true;
+        m_countingSince = m_clock->milliseconds();
+        m_secondsSince = 0;
+    }
     StartedAt = m_texts->MakeStamp();
 }
 
 void Stopwatch::Stop()
 {
+    m_measuring = false;
     host().SetTickInterval(StoppedInterval);
     StoppedAt = m_texts->MakeStamp();
 }
@@ -51,7 +59,25 @@ void Stopwatch::Reset()
     ElapsedSeconds = 0;
 }
 
+// A timer's tick may come late, or one late tick may stand for several that a busy moment of
+// the program swallowed. So a tick brings the count to the whole seconds run since counting
+// began, to the nearest second, so that a timer firing a little early or late counts one; and
+// never less than one second, since a tick is a second (so is one without a clock or a Start).
+// The seconds are carried one by one: catching up gives what as many single ticks give.
 void Stopwatch::Tick()
+{
+    qint64 seconds = 1;
+    if (m_measuring) {
+        const qint64 ran = (m_clock->milliseconds() - m_countingSince + 500) / 1000;
+        seconds = qMax(qint64(1), ran - m_secondsSince);
+        m_secondsSince += seconds;
+    }
+    for (; seconds > 0; --seconds)
+        countOneSecond();
+    showDisplayAndTitle(FormatElapsed());
+}
+
+void Stopwatch::countOneSecond()
 {
     if (ElapsedSeconds < 60)
         ++ElapsedSeconds;
@@ -64,7 +90,6 @@ void Stopwatch::Tick()
             ElapsedMinutes = 0;
         }
     }
-    showDisplayAndTitle(FormatElapsed());
 }
 
 void Stopwatch::showDisplayAndTitle(const QString &text)

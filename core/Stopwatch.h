@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClockTexts.h"
+#include "MonotonicClock.h"
 #include "StopwatchHost.h"
 
 #include <QString>
@@ -14,7 +15,10 @@ public:
     static constexpr int CountingInterval = 1000;
     static constexpr int StoppedInterval = 0;
 
-    explicit Stopwatch(const ClockTexts &texts) : m_texts(&texts) {}
+    /// Counts against `clock` where one is given; without one, each tick is one second.
+    explicit Stopwatch(const ClockTexts &texts, const MonotonicClock *clock = nullptr)
+        : m_texts(&texts), m_clock(clock)
+    {}
 
     /// Binds the owner whose timer, display and title the commands drive.
     void attach(StopwatchHost &host) { m_host = &host; }
@@ -25,7 +29,8 @@ public:
     void Stop();
     /// Stops while counting; clears the count and the display while stopped.
     void Reset();
-    /// One second more, then the display and the title that it reads back.
+    /// One second more, or as many as have run since counting began and are not yet counted;
+    /// then the display and the title that it reads back.
     void Tick();
     void CountSavedLog() { ++SavedLogCount; }
 
@@ -42,13 +47,22 @@ public:
     const QString &dayName() const { return DayName; }
     /// The texts its stamps are made with.
     const ClockTexts &clockTexts() const { return *m_texts; }
+    /// What the count is measured against, if anything.
+    const MonotonicClock *monotonicClock() const { return m_clock; }
 
 private:
     StopwatchHost &host() const;
     void showDisplayAndTitle(const QString &text);
+    void countOneSecond();
 
     const ClockTexts *m_texts;
+    const MonotonicClock *m_clock;
     StopwatchHost *m_host = nullptr;
+    // Where the clock stood when counting began, and the seconds counted since; none while
+    // stopped, or without a clock.
+    bool m_measuring = false;
+    qint64 m_countingSince = 0;
+    qint64 m_secondsSince = 0;
 
     qint32 ElapsedHours = 0;
     qint32 ElapsedMinutes = 0;

@@ -2,6 +2,7 @@
 #include "ClockTexts.h"
 #include "FakeClock.h"
 #include "FakeHost.h"
+#include "FakeMonotonicClock.h"
 #include "Stopwatch.h"
 #include "UsSettings.h"
 
@@ -20,6 +21,41 @@ class StopwatchTest : public QObject
     {
         for (int i = 0; i < count; ++i)
             stopwatch.Tick();
+    }
+
+    /// Plays steps such as "S T1000 P C5000": S Start, P Stop, C<ms> the monotonic clock moved
+    /// to ms, T<ms> moved there and a tick, N<count> that many ticks a second apart from where
+    /// the clock stands.
+    void playAgainstTheClock(FakeMonotonicClock &steady, const QString &steps)
+    {
+        for (const QString &step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const qint64 value = step.mid(1).toLongLong();
+            switch (step.at(0).unicode()) {
+            case 'S':
+                stopwatch.Start();
+                break;
+            case 'P':
+                stopwatch.Stop();
+                break;
+            case 'C':
+                steady.now = value;
+                break;
+            case 'T':
+                steady.now = value;
+                host.calls.clear();
+                stopwatch.Tick();
+                break;
+            case 'N':
+                for (qint64 i = 0; i < value; ++i) {
+                    steady.now += 1000;
+                    host.calls.clear();
+                    stopwatch.Tick();
+                }
+                break;
+            default:
+                qFatal("unknown step");
+            }
+        }
     }
 
 private Q_SLOTS:
@@ -71,6 +107,84 @@ private Q_SLOTS:
         QCOMPARE(host.title, QStringLiteral("Elapsed: ") + shown);
         QVERIFY(stopwatch.elapsedMinutes() >= 0 && stopwatch.elapsedMinutes() < 60);
         QVERIFY(stopwatch.elapsedSeconds() >= 0 && stopwatch.elapsedSeconds() < 60);
+    }
+
+    void ticksCountTheTimeThatRan_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ticks on time count one each") << "S T1000 T2000 T3000"
+                                                      << "00:00:03";
+        QTest::newRow("a tick 6.4 s late after 4 s counts to 10") << "S N4 T10400"
+                                                                  << "00:00:10";
+        QTest::newRow("two ticks lost") << "S T1000 T2000 T5000"
+                                        << "00:00:05";
+        QTest::newRow("a tick a little early after lost ones, to the nearest second")
+            << "S T1000 T2000 T4950"
+            << "00:00:05";
+        // The late one has counted to the nearest second, ahead of the clock: a tick is a second.
+        QTest::newRow("an early tick (0.6 s) after a late one counts one") << "S T2500 T3100"
+                                                                           << "00:00:04";
+        QTest::newRow("Stop then Start again counts from the new start, not the stopped time")
+            << "S T1000 T2000 P C60000 S T63000"
+            << "00:00:05";
+        QTest::newRow("a Start while counting leaves the count's start where it was")
+            << "S T1000 C1900 S T4000"
+            << "00:00:04";
+        QTest::newRow("a tick without a Start counts one") << "C5000 T6000"
+                                                           << "00:00:01";
+        QTest::newRow("caught up across a minute") << "S N58 T61400"
+                                                   << "00:01:01";
+        QTest::newRow("caught up across an hour") << "S N3598 C3598000 T3603000"
+                                                  << "01:00:03";
+        QTest::newRow("caught up from 59:59 across the hour") << "S N3599 C3599000 T3602000"
+                                                              << "01:00:02";
+    }
+    void ticksCountTheTimeThatRan()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, shown);
+        FakeMonotonicClock steady;
+        stopwatch = Stopwatch(texts, &steady);
+        stopwatch.attach(host);
+        playAgainstTheClock(steady, steps);
+        // Once per tick, however many seconds it caught up.
+        const QStringList lastTick{QStringLiteral("display ") + shown,
+                                   QStringLiteral("read display"),
+                                   QStringLiteral("title Elapsed: ") + shown};
+        QCOMPARE(host.calls, lastTick);
+        QCOMPARE(stopwatch.FormatElapsed(), shown);
+    }
+
+    void caughtUpSecondsCarryAsSingleTicksDo_data()
+    {
+        QTest::addColumn<int>("before"); // seconds counted tick by tick
+        QTest::addColumn<int>("missed"); // then one tick that late
+        QTest::newRow("into a minute") << 50 << 15;
+        QTest::newRow("into an hour") << 3590 << 20;
+        QTest::newRow("over several hours") << 100 << 4 * 3600 + 61;
+    }
+    void caughtUpSecondsCarryAsSingleTicksDo()
+    {
+        QFETCH(int, before);
+        QFETCH(int, missed);
+        FakeMonotonicClock steady;
+        stopwatch = Stopwatch(texts, &steady);
+        stopwatch.attach(host);
+        stopwatch.Start();
+        playAgainstTheClock(
+            steady,
+            QStringLiteral("N%1 C%2 N1").arg(before).arg((before + missed - 1) * qint64(1000)));
+
+        FakeHost singleHost;
+        Stopwatch single(texts);
+        single.attach(singleHost);
+        for (int i = 0; i < before + missed; ++i)
+            single.Tick();
+        QCOMPARE(stopwatch.elapsedHours(), single.elapsedHours());
+        QCOMPARE(stopwatch.elapsedMinutes(), single.elapsedMinutes());
+        QCOMPARE(stopwatch.elapsedSeconds(), single.elapsedSeconds());
+        QCOMPARE(host.display, singleHost.display);
     }
 
     void formatElapsed_data()

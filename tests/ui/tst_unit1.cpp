@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QHelpEvent>
 #include <QImage>
@@ -26,6 +27,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
@@ -248,7 +250,8 @@ class Unit1Test : public QObject
 private Q_SLOTS:
     void init()
     {
-        Unit1::stopwatch() = Stopwatch(Unit1::clockTexts());
+        // Fresh, but measured against what the program gives it.
+        Unit1::stopwatch() = Stopwatch(Unit1::clockTexts(), Unit1::stopwatch().monotonicClock());
         // QTest moves the pointer; a move to where it already is reports nothing.
         QCursor::setPos(0, 0);
         open();
@@ -779,6 +782,29 @@ private Q_SLOTS:
         QVERIFY(form->Timer2->isActive());
         QVERIFY2(form->Timer2->remainingTime() <= before, "Start restarted the tick timer");
         QTRY_COMPARE_WITH_TIMEOUT(form->Label3->text(), QStringLiteral("00:00:01"), 2000);
+    }
+
+    // The program's stopwatch counts against the steady clock: a window held up for 2.5 s, as
+    // by a slow disk, loses none of those seconds at the next tick.
+    void aTickAfterABusyMomentCountsTheSecondsItMissed()
+    {
+        QElapsedTimer sinceBeforeStart;
+        sinceBeforeStart.start();
+        form->Start1Click();
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        // Busy: no event, and so no tick, is handled meanwhile.
+        while (sinceStart.elapsed() < 2500)
+            QThread::msleep(50);
+        form->Timer2Timer();
+        // The stopwatch's own start lies between the two readings.
+        const qint64 most = (sinceBeforeStart.elapsed() + 500) / 1000;
+        const QStringList fields = form->Label3->text().split(QLatin1Char(':'));
+        QCOMPARE(fields.size(), 3);
+        const int shown = fields[0].toInt() * 3600 + fields[1].toInt() * 60 + fields[2].toInt();
+        QVERIFY2(shown >= 3 && shown <= most,
+                 qPrintable(form->Label3->text() +
+                            QStringLiteral(" after %1 ms").arg(sinceBeforeStart.elapsed())));
     }
 
     void fullStopRule_data()

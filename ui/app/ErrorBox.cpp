@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -169,11 +170,12 @@ private:
             return;
         const QRect area = where->availableGeometry();
         QLabel *text = label();
-        const int tooTall = frameGeometry().height() - area.height();
+        const QMargins frameMargins = expectedFrame();
+        const int frameWidth = frameMargins.left() + frameMargins.right();
+        const int tooTall = height() + frameMargins.top() + frameMargins.bottom() - area.height();
         if (text && text->wordWrap() && tooTall > 0) {
-            // The frame as far as the window system has told it; and QMessageBox's own limit,
-            // past which it would wrap the text anywhere rather than at its break places.
-            const int frameWidth = frameGeometry().width() - width();
+            // And QMessageBox's own limit, past which it would wrap the text anywhere rather
+            // than at its break places.
             const int widestBox =
                 area.width() <= 1024 ? area.width() : qMin(area.width() - 480, 1000);
             const int widest = text->width() + qMin(area.width() - frameWidth, widestBox) - width();
@@ -195,8 +197,8 @@ private:
             QCoreApplication::sendEvent(this, &relayout);
             adjustPosition(parentWidget());
         }
-        // By the whole frame.
-        QRect frame = frameGeometry();
+        // By the whole frame, whose top left corner a move places.
+        QRect frame(pos(), size().grownBy(frameMargins));
         frame.moveRight(qMin(frame.right(), area.right()));
         frame.moveBottom(qMin(frame.bottom(), area.bottom()));
         frame.moveLeft(qMax(frame.left(), area.left()));
@@ -204,6 +206,25 @@ private:
         move(frame.topLeft());
         // Not a position of the user's: as QDialog leaves it after placing the box.
         setAttribute(Qt::WA_Moved, false);
+    }
+
+    /// The frame that the window system puts round the box. On X11 a window is framed only
+    /// once it is mapped, after the box has been sized: then the frame of the window it stands
+    /// over, which the same window manager framed, or room for a title bar and borders.
+    QMargins expectedFrame() const
+    {
+        const auto known = [](const QWidget *widget) {
+            const QWindow *window = widget ? widget->windowHandle() : nullptr;
+            return window ? window->frameMargins() : QMargins();
+        };
+        QMargins frame = known(this);
+        if (frame.isNull() && parentWidget())
+            frame = known(parentWidget()->window());
+        if (frame.isNull()) {
+            const int line = fontMetrics().height();
+            frame = QMargins(line / 2, 2 * line, line / 2, line / 2);
+        }
+        return frame;
     }
 
     QString whole;

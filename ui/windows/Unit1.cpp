@@ -42,7 +42,9 @@ ClockTexts &clockTexts()
 
 Stopwatch &stopwatch()
 {
-    static Stopwatch state(clockTexts());
+    // Measured against the steady clock: a tick that came late counts the seconds it missed.
+    static const SteadyClock steady;
+    static Stopwatch state(clockTexts(), &steady);
     return state;
 }
 

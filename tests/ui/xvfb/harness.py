@@ -340,11 +340,13 @@ class XScreen:
 
 
 class XSession(Session):
-    """A private X server (Xvfb, 1024 x 768), with openbox unless told otherwise; input goes
-    in through xdotool, readings come out through XScreen."""
+    """A private X server (Xvfb, 1024 x 768 unless told otherwise), with openbox unless told
+    otherwise; input goes in through xdotool, readings come out through XScreen."""
 
-    def __init__(self, folder: Path, home: Path, window_manager: bool = True):
+    def __init__(self, folder: Path, home: Path, window_manager: bool = True,
+                 size: tuple[int, int] = (1024, 768)):
         self.folder = folder
+        self.size = size
         self.runtime = short_folder()
         self.processes: list[Process] = []
         self.screen: Optional[XScreen] = None
@@ -359,7 +361,8 @@ class XSession(Session):
         env = environment(home, self.runtime)
         reading, writing = os.pipe()
         try:
-            xvfb = Process(["Xvfb", "-displayfd", writing, "-screen", "0", "1024x768x24",
+            xvfb = Process(["Xvfb", "-displayfd", writing, "-screen", "0",
+                            f"{self.size[0]}x{self.size[1]}x24",
                             "-nolisten", "tcp"], env, self.folder / "xvfb.log",
                            pass_fds=(writing,))
             self.processes.append(xvfb)
