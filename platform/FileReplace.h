@@ -10,7 +10,11 @@ enum class ReplaceResult
 {
     Stored,
     CannotCreate, // nothing could be opened or put under the name; what was there is unchanged
-    CannotWrite   // the bytes did not all reach the file; what was there is unchanged
+    CannotWrite,  // the bytes did not all reach the file; what was there is unchanged
+    // As those two, and a hidden file with the new log could not be removed from the folder
+    // (a file system turned read-only, say).
+    CannotCreateLeftHidden,
+    CannotWriteLeftHidden
 };
 
 // Why not QSaveFile: it reports success when the sync to the disk fails, gives a replaced file

@@ -57,6 +57,10 @@ QString replaceFailure(const QString &fileName, const QByteArray &bytes = NewLog
         return QStringLiteral("CannotCreate");
     case ReplaceResult::CannotWrite:
         return QStringLiteral("CannotWrite");
+    case ReplaceResult::CannotCreateLeftHidden:
+        return QStringLiteral("CannotCreateLeftHidden");
+    case ReplaceResult::CannotWriteLeftHidden:
+        return QStringLiteral("CannotWriteLeftHidden");
     }
     return QStringLiteral("no result");
 }
@@ -232,7 +236,10 @@ void TestFileReplace::fileSystemCases_data()
     QTest::newRow("mode 600 kept")
         << name << Place::PrivateOldLog << none << Fault::None << none << name;
     QTest::newRow("a mode that cannot be set fails the save")
-        << name << Place::PrivateOldLog << none << Fault::ModeRefused << cannotCreate << none;
+        << name << Place::OldLog << none << Fault::ModeRefused << cannotCreate << none;
+    // As on a file system that refuses chmod: the new file is made with that mode already.
+    QTest::newRow("a mode the new file has already is not set again")
+        << name << Place::PrivateOldLog << none << Fault::ModeRefused << none << name;
     QTest::newRow("access ACL and the user's attribute kept")
         << name << Place::OldLogWithAcl << none << Fault::None << none << name;
     QTest::newRow("a folder's default ACL does not reach a replaced log")
@@ -781,7 +788,7 @@ void TestFileReplace::killDuringSaveLeavesNoTemporary()
             };
             break;
         case KillPoint::Rename:
-            calls.renameat = [](int, const char *, int, const char *) {
+            calls.renameat2 = [](int, const char *, int, const char *, unsigned int) {
                 raise(SIGKILL);
                 return -1;
             };
