@@ -201,6 +201,8 @@ private Q_SLOTS:
     void savesWithoutProc_data();
     void savesWithoutProc();
     void rootNeverReplacesAFileThatComesAndGoes();
+    void newLogGetsTheModeOfAnyNewFile_data();
+    void newLogGetsTheModeOfAnyNewFile();
 
 private:
     QString pathOf(const QString &name) const { return m_dir->filePath(name); }
@@ -1988,6 +1990,41 @@ void TestFileReplace::rootNeverReplacesAFileThatComesAndGoes()
     QCOMPARE(unexpected, QString());
     QCOMPARE(WEXITSTATUS(status), 0); // files of theirs that a save replaced
     QCOMPARE(hiddenFiles(QFile::decodeName(shared)), QStringList());
+}
+
+void TestFileReplace::newLogGetsTheModeOfAnyNewFile_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<bool>("defaultAcl");
+
+    QTest::newRow("umask 022") << 022 << false;
+    QTest::newRow("umask 077") << 077 << false;
+    QTest::newRow("umask 002") << 002 << false;
+    QTest::newRow("a folder's default ACL") << 022 << true;
+}
+
+void TestFileReplace::newLogGetsTheModeOfAnyNewFile()
+{
+    QFETCH(int, mask);
+    QFETCH(bool, defaultAcl);
+
+    // The new log is made private and its mode set afterwards: it must come out as the file
+    // the kernel itself makes with open(2) beside it, ACL entries and all.
+    if (defaultAcl) {
+        const QString problem = giveAccess({QStringLiteral("-d"), QStringLiteral("-m"),
+                                            QStringLiteral("u:nobody:rwx,m::rwx"), m_dir->path()});
+        if (problem.startsWith(QStringLiteral("skip: ")))
+            QSKIP(qPrintable(problem.mid(6)));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    const mode_t before = umask(mode_t(mask));
+    const auto restore = qScopeGuard([before] { umask(before); });
+    const int made = open("made.log", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    QVERIFY(made >= 0 && write(made, NewLog.constData(), size_t(NewLog.size())) == NewLog.size());
+    close(made);
+    QCOMPARE(replaceFailure(QStringLiteral("saved.log")), QString());
+    const QMap<QString, QByteArray> entries = snapshot(m_dir->path());
+    QCOMPARE(entries.value(QStringLiteral("saved.log")), entries.value(QStringLiteral("made.log")));
 }
 
 QTEST_GUILESS_MAIN(TestFileReplace)
