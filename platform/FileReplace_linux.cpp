@@ -230,10 +230,15 @@ ReplaceResult writeWhereTheKernelLeads(const Destination &place, const QByteArra
 /// beside it (a folder that may not be written): its links and attributes are then its own.
 ReplaceResult writeFileInPlace(const Destination &place, const QByteArray &bytes)
 {
+    // Non-blocking until it is known to be the file looked at: a FIFO put under the name since
+    // would wait for a reader.
     Descriptor file(calls.openat(place.folder.get(), place.name.constData(),
-                                 O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0));
+                                 O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0));
     if (file.get() < 0 || !sameEntry(file.get(), place.entry))
         return ReplaceResult::CannotCreate;
+    const int blocking = ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK;
+    if (::fcntl(file.get(), F_SETFL, blocking) != 0)
+        return ReplaceResult::CannotWrite;
     const ReplaceResult written = overwrite(file.get(), bytes);
     return file.close() ? written : ReplaceResult::CannotWrite;
 }
@@ -579,7 +584,7 @@ bool makeNewFile(int folder, bool unnamed, NewFile &made)
 {
     if (unnamed) {
         made.file.reset(calls.openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-        return made.file.get() >= 0;
+        return made.file.get() >= 0 && ::fstat(made.file.get(), &made.self) == 0;
     }
     int fd = -1;
     underFreeName(made.hidden, [&](const QByteArray &name) {
@@ -588,9 +593,13 @@ bool makeNewFile(int folder, bool unnamed, NewFile &made)
         return fd >= 0;
     });
     made.file.reset(fd);
-    if (fd < 0)
-        made.hidden.clear();
-    return fd >= 0;
+    // Known by its inode from here on, so that only this file is ever removed under its name.
+    if (fd >= 0 && ::fstat(fd, &made.self) == 0)
+        return true;
+    if (fd >= 0)
+        (void)calls.unlinkat(folder, made.hidden.constData(), 0);
+    made.hidden.clear();
+    return false;
 }
 
 /// One try of the save through a new file, unnamed or hidden. Nothing where an unnamed file
@@ -609,7 +618,7 @@ std::optional<ReplaceResult> saveThroughNewFile(const Destination &place, const 
         return ReplaceResult::CannotCreate;
     }
     const ReplaceResult filled = fill(made.file.get(), kept, bytes);
-    if (filled != ReplaceResult::Stored || ::fstat(made.file.get(), &made.self) != 0)
+    if (filled != ReplaceResult::Stored)
         return withoutHidden(folder, made, filled);
 
     bool named = false;

@@ -96,7 +96,8 @@ enum class Fault
     ModeRefused,      // the mode cannot be set
     OwnerRefused,     // the owner and group cannot be set
     AttributeRefused, // the file system takes no extended attribute
-    NoUnnamedFiles    // the file system makes no unnamed (O_TMPFILE) files
+    NoUnnamedFiles,   // the file system makes no unnamed (O_TMPFILE) files
+    SyncFailsNamed    // no unnamed files, and the hidden file's data sync fails
 };
 
 /// How the reader of a FIFO takes a log saved into it.
@@ -268,6 +269,10 @@ void TestFileReplace::fileSystemCases_data()
         << name << Place::OldLogWithAcl << none << Fault::AttributeRefused << cannotCreate << none;
     QTest::newRow("without unnamed files a named temporary does it")
         << name << Place::OldLog << none << Fault::NoUnnamedFiles << none << name;
+    QTest::newRow("without unnamed files a failed sync leaves no hidden file")
+        << name << Place::OldLog << none << Fault::SyncFailsNamed << writeError << none;
+    QTest::newRow("without unnamed files a failed sync of a new log leaves nothing")
+        << name << Place::NothingThere << none << Fault::SyncFailsNamed << writeError << none;
     QTest::newRow("a link to a log: the target is replaced, the link stays")
         << name << Place::LinkToOldLog << none << Fault::None << none
         << QStringLiteral("target.log");
@@ -456,6 +461,12 @@ void putFault(Fault fault)
             return -1;
         };
         return;
+    case Fault::SyncFailsNamed:
+        calls.fdatasync = [](int) {
+            errno = EIO;
+            return -1;
+        };
+        Q_FALLTHROUGH();
     case Fault::NoUnnamedFiles:
         calls.openat = [](int folder, const char *name, int flags, mode_t mode) {
             if ((flags & O_TMPFILE) == O_TMPFILE) {
