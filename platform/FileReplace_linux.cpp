@@ -547,6 +547,8 @@ ReplaceResult replaceFromHidden(int folder, const QByteArray &name, const struct
             (void)calls.unlinkat(folder, hidden, 0);
             return ReplaceResult::Stored;
         }
+        // Only a file system that fails between the two exchanges keeps the other file under
+        // the hidden name; then nothing here may remove it.
         (void)calls.renameat2(folder, hidden, folder, name.constData(), RENAME_EXCHANGE);
         return withoutHidden(folder, made, ReplaceResult::CannotCreate);
     }
