@@ -1,14 +1,14 @@
-// Saving on Linux: every system call of the writer lives here or in the walk of the name
-// (FileLocate_linux.cpp). It needs what only Linux has: O_TMPFILE, renameat2, fallocate,
-// /proc/self/fd and Linux's extended attributes and ACLs.
+// Saving on Linux: every system call of the writer lives here, in the walk of the name
+// (FileLocate_linux.cpp) or in what a new file keeps (FileAttributes_linux.cpp). It needs what
+// only Linux has: O_TMPFILE, renameat2, fallocate, /proc/self/fd and Linux's extended
+// attributes and ACLs.
 #include "FileReplace_linux.h"
+#include "FileAttributes_linux.h"
 #include "FileLocate_linux.h"
 #include "FileReplace.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QList>
-#include <QPair>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -50,10 +50,6 @@ constexpr qint64 InPlaceIdleLimitMs = 2000;
 /// How long one wait for a device or FIFO lasts; the idle time is counted in these, and the
 /// windows are kept live between them.
 constexpr int InPlaceWaitSliceMs = 50;
-
-using Attributes = QList<QPair<QByteArray, QByteArray>>;
-
-const char AccessAcl[] = "system.posix_acl_access";
 
 /// While it lives, a write to a pipe without a reader fails with EPIPE instead of ending the
 /// process: the signal stays blocked for this thread, and the one our write raised is taken back
@@ -241,211 +237,6 @@ ReplaceResult writeFileInPlace(const Destination &place, const QByteArray &bytes
         return ReplaceResult::CannotWrite;
     const ReplaceResult written = overwrite(file.get(), bytes);
     return file.close() ? written : ReplaceResult::CannotWrite;
-}
-
-/// The path through which a descriptor's file is reached, attributes and all.
-QByteArray procPath(int fd)
-{
-    return "/proc/self/fd/" + QByteArray::number(fd);
-}
-
-/// Where the old file's attributes are read from: a descriptor open for reading, or else an
-/// O_PATH handle read through /proc, for a file its saver may write but not read.
-struct AttributeSource
-{
-    int fd = -1;
-    bool throughProc = false;
-};
-
-/// One extended attribute's value, or the list of names when `name` is null: the size may grow
-/// between asking for it and reading.
-std::optional<QByteArray> readAttribute(const AttributeSource &source, const char *name)
-{
-    const QByteArray path = source.throughProc ? procPath(source.fd) : QByteArray();
-    const auto get = [&](char *value, size_t size) -> ssize_t {
-        if (source.throughProc)
-            return name ? ::getxattr(path.constData(), name, value, size)
-                        : ::listxattr(path.constData(), value, size);
-        return name ? ::fgetxattr(source.fd, name, value, size)
-                    : ::flistxattr(source.fd, value, size);
-    };
-    for (;;) {
-        const ssize_t size = get(nullptr, 0);
-        if (size < 0)
-            return std::nullopt;
-        QByteArray value(qsizetype(size), '\0');
-        const ssize_t read = size == 0 ? 0 : get(value.data(), size_t(value.size()));
-        if (read >= 0) {
-            value.truncate(read);
-            return value;
-        }
-        if (errno != ERANGE)
-            return std::nullopt;
-    }
-}
-
-/// Every extended attribute of the file under the name, its access ACL among them, provided it
-/// is still the one that was looked at; false when one cannot be read, as the new file would
-/// then lack it. By descriptor, so that a system without /proc keeps them too.
-bool readAttributes(const Destination &place, Attributes &attributes)
-{
-    const int folder = place.folder.get();
-    const char *name = place.name.constData();
-    AttributeSource source;
-    // Non-blocking and not through a link: a name that turned into a FIFO or link is not
-    // opened, and the check below refuses it.
-    Descriptor file(
-        calls.openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0));
-    if (file.get() < 0) {
-        if (errno != EACCES)
-            return false;
-        file.reset(calls.openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0));
-        source.throughProc = true;
-    }
-    source.fd = file.get();
-    if (source.fd < 0 || !sameEntry(source.fd, place.entry))
-        return false;
-    const std::optional<QByteArray> names = readAttribute(source, nullptr);
-    if (!names)
-        return errno == ENOTSUP; // a file system without attributes has none to keep
-    for (const QByteArray &attribute : names->split('\0')) {
-        if (attribute.isEmpty())
-            continue;
-        const std::optional<QByteArray> value = readAttribute(source, attribute.constData());
-        if (!value)
-            return false;
-        attributes.append({attribute, *value});
-    }
-    return true;
-}
-
-/// The process's umask, which cannot be read without being set: from /proc where it is there,
-/// else set and put back at once (another thread making a file in that instant would get none).
-mode_t currentUmask()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return mode_t(mask & 0777);
-            }
-        }
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
-/// The folder's default ACL, if it has one that can be read.
-std::optional<QByteArray> defaultAcl(int folder)
-{
-    const char name[] = "system.posix_acl_default";
-    QByteArray value(8192, '\0');
-    ssize_t size =
-        ::getxattr(procPath(folder).constData(), name, value.data(), size_t(value.size()));
-    if (size < 0 && errno != ENODATA && errno != ENOTSUP) {
-        const Descriptor readable(calls.openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-        size = readable.get() < 0
-                   ? -1
-                   : ::fgetxattr(readable.get(), name, value.data(), size_t(value.size()));
-    }
-    if (size <= 0)
-        return std::nullopt;
-    value.truncate(size);
-    return value;
-}
-
-/// The mode a file that open(2) creates with 0666 gets in the folder: its default ACL decides
-/// where it has one, else the umask.
-mode_t newFileMode(int folder)
-{
-    const mode_t asked = 0666;
-    const std::optional<QByteArray> acl = defaultAcl(folder);
-    // The kernel's form: a version word, then entries of a 16-bit tag, 16-bit permissions and a
-    // 32-bit id, little-endian.
-    if (!acl || acl->size() < 4 || (acl->size() - 4) % 8 != 0)
-        return asked & ~currentUmask();
-    const auto word = [&](qsizetype at) {
-        return uint(uchar(acl->at(at))) | uint(uchar(acl->at(at + 1))) << 8;
-    };
-    std::optional<uint> owner, group, mask, others;
-    for (qsizetype at = 4; at < acl->size(); at += 8) {
-        const uint tag = word(at);
-        const uint permissions = word(at + 2) & 7;
-        if (tag == 0x01)
-            owner = permissions;
-        else if (tag == 0x04)
-            group = permissions;
-        else if (tag == 0x10)
-            mask = permissions;
-        else if (tag == 0x20)
-            others = permissions;
-    }
-    if (!owner || !group || !others)
-        return asked & ~currentUmask();
-    const uint groupClass = mask ? *mask : *group;
-    return mode_t((*owner << 6 | groupClass << 3 | *others) & asked);
-}
-
-/// What the new file must carry before it gets the name: the old file's owner, group, mode and
-/// attributes, or for a new log the mode a plain creation would give it.
-struct Kept
-{
-    bool replacing = false;
-    uid_t owner = 0;
-    gid_t group = 0;
-    mode_t mode = 0;
-    Attributes attributes;
-};
-
-/// Gives the new file, once its last byte is written (a write clears set-user-ID, set-group-ID
-/// and security.capability), what it keeps, in the order cp --preserve=all gives it: owner and
-/// group (a change of owner clears those too), then the mode, then the extended attributes with
-/// the access ACL last. Nothing is asked that the file has already, so that a file system that
-/// refuses chmod or chown still saves a file it has nothing to change on. False where the
-/// kernel or file system refuses one.
-bool keep(int fd, const Kept &kept)
-{
-    struct stat now;
-    if (::fstat(fd, &now) != 0)
-        return false;
-    if (kept.replacing && (now.st_uid != kept.owner || now.st_gid != kept.group)) {
-        if (calls.fchown(fd, kept.owner, kept.group) != 0 || ::fstat(fd, &now) != 0)
-            return false;
-    }
-    // A new log is private where its mode cannot be widened: it promises no mode of its own.
-    if ((now.st_mode & 07777) != kept.mode && calls.fchmod(fd, kept.mode) != 0 && kept.replacing)
-        return false;
-    if (!kept.replacing)
-        return true;
-    const QByteArray *acl = nullptr;
-    for (const auto &[name, value] : kept.attributes) {
-        if (name == AccessAcl) {
-            acl = &value;
-            continue;
-        }
-        if (calls.fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
-            return false;
-    }
-    if (acl) {
-        if (calls.fsetxattr(fd, AccessAcl, acl->constData(), size_t(acl->size()), 0) != 0)
-            return false;
-    } else if (::fremovexattr(fd, AccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP) {
-        // The folder's default ACL gave the new file an access ACL that the old one did not have.
-        return false;
-    }
-    // An ACL sets the permission bits as the old one had them, but clears set-group-ID for a
-    // saver outside the file's group who may not keep it: then the mode is asked once more.
-    if (::fstat(fd, &now) != 0)
-        return false;
-    if ((now.st_mode & 07777) != kept.mode &&
-        (calls.fchmod(fd, kept.mode) != 0 || ::fstat(fd, &now) != 0 ||
-         (now.st_mode & 07777) != kept.mode))
-        return false;
-    return true;
 }
 
 /// Tries `make` with new hidden names beside the log until one is free.
