@@ -1,38 +1,46 @@
-// Saving on Linux: every system call of the writer lives here. It needs what only Linux has:
-// O_TMPFILE, /proc/self/fd and Linux's extended attributes and ACLs.
+// Saving on Linux: every system call of the writer lives here, in the walk of the name
+// (FileLocate_linux.cpp) or in what a new file keeps (FileAttributes_linux.cpp). It needs what
+// only Linux has: O_TMPFILE, renameat2, fallocate, /proc/self/fd and Linux's extended
+// attributes and ACLs.
 #include "FileReplace_linux.h"
+#include "FileAttributes_linux.h"
+#include "FileLocate_linux.h"
 #include "FileReplace.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QList>
-#include <QPair>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <optional>
 
 #include <cerrno>
-#include <climits>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
 
-// Variadic in the C library, fixed here so that every call has the one signature.
+// Variadic or of another width in the C library, fixed here so that every call has the one
+// signature.
 int openInFolder(int folder, const char *name, int flags, mode_t mode)
 {
     return ::openat(folder, name, flags, mode);
 }
 
-const FileReplaceCalls systemCalls{openInFolder, ::fstatat,   ::fchown, ::fchmod,  ::fsetxattr,
-                                   ::write,      ::fdatasync, ::linkat, ::renameat};
+int reserve(int fd, int mode, off_t offset, off_t length)
+{
+    return ::fallocate(fd, mode, offset, length);
+}
+
+const FileReplaceCalls systemCalls{openInFolder, ::fstatat, ::fchown,    ::fchmod,    ::fsetxattr,
+                                   ::write,      reserve,   ::ftruncate, ::fdatasync, ::fsync,
+                                   ::syncfs,     ::linkat,  ::renameat2, ::unlinkat};
 
 FileReplaceCalls calls = systemCalls;
 
@@ -42,43 +50,6 @@ constexpr qint64 InPlaceIdleLimitMs = 2000;
 /// How long one wait for a device or FIFO lasts; the idle time is counted in these, and the
 /// windows are kept live between them.
 constexpr int InPlaceWaitSliceMs = 50;
-
-/// The most links the kernel follows in one name.
-constexpr int MaxLinks = 40;
-
-using Attributes = QList<QPair<QByteArray, QByteArray>>;
-
-/// Closes the descriptor it holds unless close() did already.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-    void reset(int fd)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    /// Closes now and tells whether the kernel reported every earlier write as done.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        // Not retried on EINTR: Linux has released the descriptor either way.
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 /// While it lives, a write to a pipe without a reader fails with EPIPE instead of ending the
 /// process: the signal stays blocked for this thread, and the one our write raised is taken back
@@ -114,15 +85,24 @@ private:
     sigset_t m_mask;
     bool m_wasPending = false;
 };
+/// Calls `call` again for as long as a signal interrupts it.
+template <typename Call> int retried(Call call)
+{
+    int result;
+    do
+        result = call();
+    while (result != 0 && errno == EINTR);
+    return result;
+}
 
 /// One write of the whole text, as a short count counts as a failure.
-bool writeAll(int fd, const QByteArray &bytes)
+bool writeAll(int fd, const char *data, size_t size)
 {
     ssize_t written;
     do
-        written = calls.write(fd, bytes.constData(), size_t(bytes.size()));
+        written = calls.write(fd, data, size);
     while (written < 0 && errno == EINTR);
-    return written == bytes.size();
+    return written >= 0 && size_t(written) == size;
 }
 
 /// Writes to a non-blocking device or FIFO what it takes until all is written; false when it
@@ -161,156 +141,14 @@ bool writeWhileTaken(int fd, const QByteArray &bytes)
     }
     return true;
 }
-
 int syncData(int fd)
 {
-    int result;
-    do
-        result = calls.fdatasync(fd);
-    while (result != 0 && errno == EINTR);
-    return result;
-}
-
-/// Where a save puts the log: a handle of the folder, taken once, and the name in it. Every
-/// later step works from the handle, so that nobody can change which folder that is.
-struct Destination
-{
-    Descriptor folder{-1}; // O_PATH
-    QByteArray name;
-    bool exists = false;
-    struct stat entry = {}; // what was under the name, a link not followed
-    // A link of /proc, such as /proc/self/fd/1: only the kernel knows where it leads, and its
-    // text may name nothing or something else.
-    bool kernelLink = false;
-};
-
-int openFolder(int folder, const char *name, int follow)
-{
-    return calls.openat(folder, name, O_PATH | O_DIRECTORY | O_CLOEXEC | follow, 0);
-}
-
-/// The names on the way, in order, put before those still to walk. A path that ends in '/'
-/// names a folder, as "." does.
-void putInFront(QList<QByteArray> &pending, const QByteArray &path)
-{
-    QList<QByteArray> names = path.split('/');
-    names.removeAll(QByteArray());
-    if (path.endsWith('/'))
-        names.append(QByteArrayLiteral("."));
-    pending = names + pending;
-}
-
-/// In a sticky folder that others may write, a link leads on only for the user who owns it or
-/// for the folder's owner: Linux's fs.protected_symlinks=1, also where the kernel has it off.
-bool linkBarred(const struct stat &folder, const struct stat &link)
-{
-    return (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH) &&
-           link.st_uid != geteuid() && link.st_uid != folder.st_uid;
-}
-
-/// In a sticky folder that others may write, another user's FIFO or file is theirs alone:
-/// fs.protected_fifos=1 and fs.protected_regular=2, also where the kernel has them off.
-bool entryBarred(const struct stat &folder, const struct stat &entry)
-{
-    if (!(folder.st_mode & S_ISVTX) || entry.st_uid == geteuid() || entry.st_uid == folder.st_uid)
-        return false;
-    if (S_ISFIFO(entry.st_mode))
-        return folder.st_mode & S_IWOTH;
-    if (S_ISREG(entry.st_mode))
-        return folder.st_mode & (S_IWOTH | S_IWGRP);
-    return false;
-}
-
-bool onProc(int folder)
-{
-    struct statfs system;
-    return ::fstatfs(folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
-}
-
-/// A link's text; empty when it changed while we looked.
-QByteArray linkText(int folder, const QByteArray &name, const struct stat &link)
-{
-    QByteArray text(link.st_size > 0 ? qsizetype(link.st_size) + 1 : PATH_MAX, '\0');
-    const ssize_t length = ::readlinkat(folder, name.constData(), text.data(), size_t(text.size()));
-    if (length <= 0 || length >= text.size())
-        return QByteArray();
-    text.truncate(length);
-    return text;
-}
-
-/// Walks `path` one name at a time as open(2) does: a link's text is read from the link's own
-/// folder, ".." leaves the folder a link led into, and the last name need not exist, so that a
-/// link to a new file stays a link. False where the path cannot hold a file: a folder, a
-/// missing or barred folder on the way, a loop.
-bool locate(const QByteArray &path, Destination &place)
-{
-    if (path.isEmpty())
-        return false;
-    place.folder.reset(openFolder(AT_FDCWD, path.startsWith('/') ? "/" : ".", 0));
-    QList<QByteArray> pending;
-    putInFront(pending, path);
-    int links = 0;
-    while (!pending.isEmpty() && place.folder.get() >= 0) {
-        const QByteArray name = pending.takeFirst();
-        const bool last = pending.isEmpty();
-        if (name == "." || name == "..") {
-            if (last)
-                return false;
-            if (name == "..")
-                place.folder.reset(openFolder(place.folder.get(), "..", O_NOFOLLOW));
-            continue;
-        }
-        struct stat entry;
-        if (calls.fstatat(place.folder.get(), name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (!last || errno != ENOENT)
-                return false;
-            place.name = name;
-            return true;
-        }
-        if (S_ISLNK(entry.st_mode)) {
-            struct stat folder;
-            if (++links > MaxLinks || ::fstat(place.folder.get(), &folder) != 0 ||
-                linkBarred(folder, entry))
-                return false;
-            if (onProc(place.folder.get())) {
-                if (last) {
-                    place.name = name;
-                    place.kernelLink = true;
-                    return true;
-                }
-                place.folder.reset(openFolder(place.folder.get(), name.constData(), 0));
-                continue;
-            }
-            const QByteArray text = linkText(place.folder.get(), name, entry);
-            if (text.isEmpty())
-                return false;
-            if (text.startsWith('/'))
-                place.folder.reset(openFolder(AT_FDCWD, "/", 0));
-            putInFront(pending, text);
-            continue;
-        }
-        if (last) {
-            place.name = name;
-            place.exists = true;
-            place.entry = entry;
-            return true;
-        }
-        place.folder.reset(openFolder(place.folder.get(), name.constData(), O_NOFOLLOW));
-    }
-    return false;
-}
-
-/// Whether `fd` is still what was under the name when it was looked at.
-bool sameEntry(int fd, const struct stat &seen)
-{
-    struct stat now;
-    return ::fstat(fd, &now) == 0 && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino &&
-           (now.st_mode & S_IFMT) == (seen.st_mode & S_IFMT);
+    return retried([fd] { return calls.fdatasync(fd); });
 }
 
 /// A device or FIFO takes the bytes where it is; replacing it would put a plain file where the
 /// user had a node.
-ReplaceResult writeInPlace(const Destination &place, const QByteArray &bytes)
+ReplaceResult writeNodeInPlace(const Destination &place, const QByteArray &bytes)
 {
     // Non-blocking, so that a FIFO without a reader is refused (ENXIO) instead of waiting for
     // one. Not through a link: a name changed since it was looked at is not written.
@@ -320,6 +158,45 @@ ReplaceResult writeInPlace(const Destination &place, const QByteArray &bytes)
         return ReplaceResult::CannotCreate;
     const bool stored = writeWhileTaken(file.get(), bytes);
     return file.close() && stored ? ReplaceResult::Stored : ReplaceResult::CannotWrite;
+}
+
+/// Puts `bytes` into the regular file open for writing as `fd`, where it is. The room for the
+/// new log is reserved before the first old byte goes, so that a full disk, a quota or a size
+/// limit leaves the old log whole; a failure after that is an I/O error of the disk itself.
+ReplaceResult overwrite(int fd, const QByteArray &bytes)
+{
+    struct stat before;
+    if (::fstat(fd, &before) != 0)
+        return ReplaceResult::CannotWrite;
+    const off_t oldSize = before.st_size;
+    const off_t newSize = off_t(bytes.size());
+    const off_t overlap = std::min(oldSize, newSize);
+    // A reservation that grew the file, or a tail that did not fit, goes again.
+    const auto failedWhole = [&] {
+        struct stat now;
+        if (::fstat(fd, &now) == 0 && now.st_size != oldSize)
+            (void)calls.ftruncate(fd, oldSize);
+        return ReplaceResult::CannotWrite;
+    };
+    if (newSize > 0 && retried([&] { return calls.fallocate(fd, 0, 0, newSize); }) != 0) {
+        if (errno != EOPNOTSUPP)
+            return failedWhole();
+        // Without fallocate the part past the old end, written first, takes its own room; the
+        // old part is overwritten in blocks it already has, unless the file has holes there,
+        // which would need room that nothing reserved: such a file is refused, kept whole.
+        const off_t hole = ::lseek(fd, 0, SEEK_HOLE);
+        if (overlap > 0 && (hole < 0 || hole < overlap))
+            return failedWhole();
+    }
+    if (newSize > oldSize &&
+        (::lseek(fd, oldSize, SEEK_SET) != oldSize ||
+         !writeAll(fd, bytes.constData() + oldSize, size_t(newSize - oldSize))))
+        return failedWhole();
+    if (::lseek(fd, 0, SEEK_SET) != 0 || !writeAll(fd, bytes.constData(), size_t(overlap)) ||
+        (oldSize > newSize && retried([&] { return calls.ftruncate(fd, newSize); }) != 0) ||
+        syncData(fd) != 0)
+        return ReplaceResult::CannotWrite;
+    return ReplaceResult::Stored;
 }
 
 /// Writes where a link of /proc leads, as the kernel opens it: a pipe or terminal a process
@@ -339,97 +216,27 @@ ReplaceResult writeWhereTheKernelLeads(const Destination &place, const QByteArra
     if (!(reached.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
         return ReplaceResult::CannotCreate;
     const int blocking = ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK;
-    if (::fcntl(file.get(), F_SETFL, blocking) != 0 || ::ftruncate(file.get(), 0) != 0 ||
-        !writeAll(file.get(), bytes) || syncData(file.get()) != 0)
+    if (::fcntl(file.get(), F_SETFL, blocking) != 0)
         return ReplaceResult::CannotWrite;
-    return file.close() ? ReplaceResult::Stored : ReplaceResult::CannotWrite;
+    const ReplaceResult written = overwrite(file.get(), bytes);
+    return file.close() ? written : ReplaceResult::CannotWrite;
 }
 
-/// The path through which an O_PATH descriptor's file is reached, attributes and all.
-QByteArray procPath(int fd)
+/// Writes the log into the regular file under the name itself, where a new file cannot be made
+/// beside it (a folder that may not be written): its links and attributes are then its own.
+ReplaceResult writeFileInPlace(const Destination &place, const QByteArray &bytes)
 {
-    return "/proc/self/fd/" + QByteArray::number(fd);
-}
-
-/// One extended attribute's value, or the list of names when `name` is null: the size may grow
-/// between asking for it and reading.
-std::optional<QByteArray> readAttribute(const QByteArray &path, const char *name)
-{
-    for (;;) {
-        const ssize_t size = name ? ::getxattr(path.constData(), name, nullptr, 0)
-                                  : ::listxattr(path.constData(), nullptr, 0);
-        if (size < 0)
-            return std::nullopt;
-        QByteArray value(qsizetype(size), '\0');
-        const ssize_t read =
-            size == 0 ? 0
-            : name    ? ::getxattr(path.constData(), name, value.data(), size_t(value.size()))
-                      : ::listxattr(path.constData(), value.data(), size_t(value.size()));
-        if (read >= 0) {
-            value.truncate(read);
-            return value;
-        }
-        if (errno != ERANGE)
-            return std::nullopt;
-    }
-}
-
-/// Every extended attribute of the old file, its access ACL among them; false when one cannot
-/// be read, as the new file would then lack it.
-bool readAttributes(int fd, Attributes &attributes)
-{
-    const QByteArray path = procPath(fd);
-    const std::optional<QByteArray> names = readAttribute(path, nullptr);
-    if (!names)
-        return errno == ENOTSUP; // a file system without attributes has none to keep
-    for (const QByteArray &name : names->split('\0')) {
-        if (name.isEmpty())
-            continue;
-        const std::optional<QByteArray> value = readAttribute(path, name.constData());
-        if (!value)
-            return false;
-        attributes.append({name, *value});
-    }
-    return true;
-}
-/// Gives the new file the old one's owner, group, attributes and mode, so that nobody may do
-/// with it what they could not do with the old one; false when any of them cannot be given.
-bool carryPermissions(int fd, const struct stat &old, const Attributes &attributes)
-{
-    struct stat now;
-    if (::fstat(fd, &now) != 0)
-        return false;
-    // Owner first: a change of owner may clear mode bits. Asked only when it differs, as anyone
-    // but root may give a file only to a group of their own.
-    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
-        calls.fchown(fd, old.st_uid, old.st_gid) != 0)
-        return false;
-    bool hasAcl = false;
-    for (const auto &[name, value] : attributes) {
-        hasAcl = hasAcl || name == "system.posix_acl_access";
-        if (calls.fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
-            return false;
-    }
-    // The folder's default ACL gives a new file an access ACL that the old one did not have.
-    if (!hasAcl && ::fremovexattr(fd, "system.posix_acl_access") != 0 && errno != ENODATA &&
-        errno != ENOTSUP)
-        return false;
-    // Last, as an access ACL sets the permission bits.
-    return calls.fchmod(fd, old.st_mode & 07777) == 0;
-}
-
-/// What the new file needs before anyone sees it under the name: the old one's permissions,
-/// then the whole log on the disk.
-ReplaceResult fill(int fd, const struct stat *old, const Attributes &attributes,
-                   const QByteArray &bytes)
-{
-    if (old && !carryPermissions(fd, *old, attributes))
+    // Non-blocking until it is known to be the file looked at: a FIFO put under the name since
+    // would wait for a reader.
+    Descriptor file(calls.openat(place.folder.get(), place.name.constData(),
+                                 O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0));
+    if (file.get() < 0 || !sameEntry(file.get(), place.entry))
         return ReplaceResult::CannotCreate;
-    // The rename must not install a file whose data the disk never took: a failed sync is a
-    // failed write.
-    if (!writeAll(fd, bytes) || syncData(fd) != 0)
+    const int blocking = ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK;
+    if (::fcntl(file.get(), F_SETFL, blocking) != 0)
         return ReplaceResult::CannotWrite;
-    return ReplaceResult::Stored;
+    const ReplaceResult written = overwrite(file.get(), bytes);
+    return file.close() ? written : ReplaceResult::CannotWrite;
 }
 
 /// Tries `make` with new hidden names beside the log until one is free.
@@ -445,104 +252,245 @@ template <typename Make> bool underFreeName(QByteArray &name, Make make)
     return false;
 }
 
-/// Links the unnamed file `fd` under `name` in `folder`, where it must be free.
-bool giveName(int fd, int folder, const QByteArray &name)
+/// The new log's file on its way to the name.
+struct NewFile
 {
-    // Through /proc anyone may; the descriptor itself only a process that may read any file.
+    Descriptor file{-1};
+    struct stat self = {};
+    QByteArray hidden; // the hidden name it has, if any
+};
+
+/// How giving a name ended: linked, the name taken (EEXIST), or no way to link this file.
+enum class Naming
+{
+    Named,
+    Taken,
+    Impossible
+};
+
+/// Links the unnamed file `fd` under `name` in `folder`, which only ever creates: a name that
+/// is taken, even one that appeared a moment ago, stays as it is.
+Naming giveName(int fd, int folder, const QByteArray &name)
+{
+    // Through /proc anyone may; the descriptor itself only a process that may read any file,
+    // which is the way left where /proc is not mounted.
     if (calls.linkat(AT_FDCWD, procPath(fd).constData(), folder, name.constData(),
                      AT_SYMLINK_FOLLOW) == 0)
-        return true;
+        return Naming::Named;
     if (errno == EEXIST)
-        return false;
-    return calls.linkat(fd, "", folder, name.constData(), AT_EMPTY_PATH) == 0;
+        return Naming::Taken;
+    if (calls.linkat(fd, "", folder, name.constData(), AT_EMPTY_PATH) == 0)
+        return Naming::Named;
+    return errno == EEXIST ? Naming::Taken : Naming::Impossible;
 }
 
-/// Saves through a file without a name, which goes with the process if it dies: it is named at
-/// once where nothing has the name, else only for the instant before the rename. Nothing where
-/// the file system makes no unnamed file or this one cannot be named.
-std::optional<ReplaceResult> replaceThroughUnnamed(const Destination &place, const struct stat *old,
-                                                   const Attributes &attributes,
-                                                   const QByteArray &bytes)
+/// Whether `name` in `folder` holds the file `seen`, a link not followed.
+bool holds(int folder, const QByteArray &name, const struct stat &seen)
 {
-    const int folder = place.folder.get();
-    Descriptor file(calls.openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-    if (file.get() < 0)
-        return std::nullopt;
-    const ReplaceResult filled = fill(file.get(), old, attributes, bytes);
-    if (filled != ReplaceResult::Stored)
-        return filled;
+    struct stat now;
+    return calls.fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+           sameFile(now, seen);
+}
 
-    QByteArray name;
-    bool renamed = false;
-    if (!old && giveName(file.get(), folder, place.name)) {
-        name = place.name;
-        renamed = true;
-    } else if (!underFreeName(
-                   name, [&](const QByteArray &n) { return giveName(file.get(), folder, n); })) {
-        return std::nullopt;
+/// Removes the new file's hidden name, if it has one and it still holds the new file: a save
+/// that did not happen leaves nothing. `failed` with "left hidden" where it cannot be removed.
+ReplaceResult withoutHidden(int folder, const NewFile &made, ReplaceResult failed)
+{
+    if (made.hidden.isEmpty() || !holds(folder, made.hidden, made.self))
+        return failed;
+    if (calls.unlinkat(folder, made.hidden.constData(), 0) == 0 || errno == ENOENT)
+        return failed;
+    return failed == ReplaceResult::CannotWrite ? ReplaceResult::CannotWriteLeftHidden
+                                                : ReplaceResult::CannotCreateLeftHidden;
+}
+
+/// Puts the hidden file under a name that nothing has: never over a file that appeared since
+/// the name was looked at, whoever made it.
+ReplaceResult createFromHidden(int folder, const QByteArray &name, const NewFile &made)
+{
+    const char *hidden = made.hidden.constData();
+    if (calls.renameat2(folder, hidden, folder, name.constData(), RENAME_NOREPLACE) == 0)
+        return ReplaceResult::Stored;
+    if (errno != EINVAL)
+        return withoutHidden(folder, made, ReplaceResult::CannotCreate);
+    // A file system without RENAME_NOREPLACE: a hard link creates only, as well.
+    if (calls.linkat(folder, hidden, folder, name.constData(), 0) == 0) {
+        // The log is under its name; a second name that cannot go is all that is left of it.
+        (void)calls.unlinkat(folder, hidden, 0);
+        return ReplaceResult::Stored;
     }
-    if (!file.close()) {
-        ::unlinkat(folder, name.constData(), 0);
-        return ReplaceResult::CannotWrite;
+    return withoutHidden(folder, made, ReplaceResult::CannotCreate);
+}
+
+/// Puts the hidden file over the file `seen` under the name, and over nothing else. The two
+/// are exchanged in one step and what came out is checked: the file that was looked at goes,
+/// anything else that has the name by then goes back under it at once, and the save is refused.
+/// So nobody can slip a file of their own under the name between a check and the rename. Where
+/// the file system cannot exchange, the name is checked right before a plain rename, which
+/// leaves the moment between the two open: the kernel offers nothing narrower there.
+ReplaceResult replaceFromHidden(int folder, const QByteArray &name, const struct stat &seen,
+                                const NewFile &made)
+{
+    const char *hidden = made.hidden.constData();
+    if (calls.renameat2(folder, hidden, folder, name.constData(), RENAME_EXCHANGE) == 0) {
+        if (holds(folder, made.hidden, seen)) {
+            // The old log; where it cannot go, the save has happened all the same.
+            (void)calls.unlinkat(folder, hidden, 0);
+            return ReplaceResult::Stored;
+        }
+        // Only a file system that fails between the two exchanges keeps the other file under
+        // the hidden name; then nothing here may remove it.
+        (void)calls.renameat2(folder, hidden, folder, name.constData(), RENAME_EXCHANGE);
+        return withoutHidden(folder, made, ReplaceResult::CannotCreate);
     }
-    if (!renamed && calls.renameat(folder, name.constData(), folder, place.name.constData()) != 0) {
-        ::unlinkat(folder, name.constData(), 0);
-        return ReplaceResult::CannotCreate;
-    }
+    if (errno == ENOENT)
+        return createFromHidden(folder, name, made); // the old file went: the name is free
+    if (errno != EINVAL)
+        return withoutHidden(folder, made, ReplaceResult::CannotCreate);
+    struct stat now;
+    if (calls.fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? createFromHidden(folder, name, made)
+                               : withoutHidden(folder, made, ReplaceResult::CannotCreate);
+    if (!sameFile(now, seen) || calls.renameat2(folder, hidden, folder, name.constData(), 0) != 0)
+        return withoutHidden(folder, made, ReplaceResult::CannotCreate);
     return ReplaceResult::Stored;
 }
 
-/// Saves through a hidden file beside the old one, which a kill before the rename leaves.
-ReplaceResult replaceThroughNamed(const Destination &place, const struct stat *old,
-                                  const Attributes &attributes, const QByteArray &bytes)
+/// The whole log, then what the file keeps, on the disk: a failed sync is a failed write, as
+/// the rename must not install a file whose data or permissions the disk never took.
+ReplaceResult fill(int fd, const Kept &kept, const QByteArray &bytes)
 {
-    const int folder = place.folder.get();
-    QByteArray temporary;
+    if (!writeAll(fd, bytes.constData(), size_t(bytes.size())) || syncData(fd) != 0)
+        return ReplaceResult::CannotWrite;
+    if (!keep(fd, kept))
+        return ReplaceResult::CannotCreate;
+    // fdatasync leaves the owner, mode and attributes given since to the journal's good will.
+    if (retried([fd] { return calls.fsync(fd); }) != 0)
+        return ReplaceResult::CannotWrite;
+    return ReplaceResult::Stored;
+}
+
+/// Makes the new file in the folder, unnamed where the file system can, else under a hidden
+/// name; private to the saver from its first moment (0600) until it has what it keeps. False
+/// with errno set where neither can be made.
+bool makeNewFile(int folder, bool unnamed, NewFile &made)
+{
+    if (unnamed) {
+        made.file.reset(calls.openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        return made.file.get() >= 0 && ::fstat(made.file.get(), &made.self) == 0;
+    }
     int fd = -1;
-    underFreeName(temporary, [&](const QByteArray &name) {
+    underFreeName(made.hidden, [&](const QByteArray &name) {
         fd = calls.openat(folder, name.constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         return fd >= 0;
     });
-    Descriptor file(fd);
-    if (file.get() < 0)
+    made.file.reset(fd);
+    // Known by its inode from here on, so that only this file is ever removed under its name.
+    if (fd >= 0 && ::fstat(fd, &made.self) == 0)
+        return true;
+    if (fd >= 0)
+        (void)calls.unlinkat(folder, made.hidden.constData(), 0);
+    made.hidden.clear();
+    return false;
+}
+
+/// One try of the save through a new file, unnamed or hidden. Nothing where an unnamed file
+/// cannot be had or named, for the hidden route to take over.
+std::optional<ReplaceResult> saveThroughNewFile(const Destination &place, const Kept &kept,
+                                                const QByteArray &bytes, bool unnamed)
+{
+    const int folder = place.folder.get();
+    NewFile made;
+    if (!makeNewFile(folder, unnamed, made)) {
+        if (unnamed)
+            return std::nullopt;
+        // A folder the saver may not write, holding a file they may: the file takes the log.
+        if ((errno == EACCES || errno == EPERM) && place.exists)
+            return writeFileInPlace(place, bytes);
         return ReplaceResult::CannotCreate;
-    const ReplaceResult filled = fill(file.get(), old, attributes, bytes);
-    if (filled != ReplaceResult::Stored || !file.close()) {
-        ::unlinkat(folder, temporary.constData(), 0);
-        return filled != ReplaceResult::Stored ? filled : ReplaceResult::CannotWrite;
     }
-    if (calls.renameat(folder, temporary.constData(), folder, place.name.constData()) != 0) {
-        ::unlinkat(folder, temporary.constData(), 0);
-        return ReplaceResult::CannotCreate;
+    const ReplaceResult filled = fill(made.file.get(), kept, bytes);
+    if (filled != ReplaceResult::Stored)
+        return withoutHidden(folder, made, filled);
+
+    bool named = false;
+    if (unnamed) {
+        // A new log is linked under its name at once: the link creates only. A replacing one
+        // first under a hidden name, for the exchange.
+        if (!place.exists) {
+            const Naming naming = giveName(made.file.get(), folder, place.name);
+            if (naming == Naming::Taken)
+                return ReplaceResult::CannotCreate;
+            if (naming == Naming::Impossible)
+                return std::nullopt;
+            named = true;
+        } else {
+            Naming naming = Naming::Impossible;
+            underFreeName(made.hidden, [&](const QByteArray &name) {
+                naming = giveName(made.file.get(), folder, name);
+                if (naming == Naming::Taken)
+                    errno = EEXIST;
+                return naming == Naming::Named;
+            });
+            if (naming != Naming::Named)
+                return std::nullopt;
+        }
     }
-    return ReplaceResult::Stored;
+    // Closed before the rename, as a network file system reports late write errors here.
+    if (!made.file.close()) {
+        if (named && holds(folder, place.name, made.self))
+            (void)calls.unlinkat(folder, place.name.constData(), 0);
+        return withoutHidden(folder, made, ReplaceResult::CannotWrite);
+    }
+    if (named)
+        return ReplaceResult::Stored;
+    return place.exists ? replaceFromHidden(folder, place.name, place.entry, made)
+                        : createFromHidden(folder, place.name, made);
+}
+
+/// Makes the new name durable: the folder is synced, or where the saver may not read it (a
+/// drop box of mode 333), the whole file system through the saved file.
+bool syncFolder(const Destination &place)
+{
+    const int folder = place.folder.get();
+    const Descriptor readable(calls.openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    if (readable.get() >= 0)
+        return retried([&] { return calls.fsync(readable.get()); }) == 0;
+    struct stat folderInfo;
+    struct stat saved;
+    const Descriptor file(calls.openat(folder, place.name.constData(),
+                                       O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC,
+                                       0));
+    // Whatever has the name by now lies on the folder's file system, which is all syncfs needs.
+    return file.get() >= 0 && ::fstat(folder, &folderInfo) == 0 &&
+           ::fstat(file.get(), &saved) == 0 && saved.st_dev == folderInfo.st_dev &&
+           retried([&] { return calls.syncfs(file.get()); }) == 0;
 }
 
 /// The old file, if any, stays until the new contents are on the disk, and then goes in one
-/// rename.
+/// step, or the file itself takes the log where nothing can be made beside it.
 ReplaceResult replaceRegularFile(const Destination &place, const QByteArray &bytes)
 {
-    const struct stat *old = place.exists ? &place.entry : nullptr;
-    Attributes attributes;
-    if (old) {
+    Kept kept;
+    if (place.exists) {
+        kept.replacing = true;
+        kept.owner = place.entry.st_uid;
+        kept.group = place.entry.st_gid;
+        kept.mode = place.entry.st_mode & 07777;
         // The attributes of the file that was looked at, or none: not of one put there since.
-        Descriptor file(calls.openat(place.folder.get(), place.name.constData(),
-                                     O_PATH | O_NOFOLLOW | O_CLOEXEC, 0));
-        if (file.get() < 0 || !sameEntry(file.get(), *old) ||
-            !readAttributes(file.get(), attributes))
+        if (!readAttributes(place, kept.attributes))
             return ReplaceResult::CannotCreate;
+    } else {
+        kept.mode = newFileMode(place.folder.get());
     }
-    std::optional<ReplaceResult> result = replaceThroughUnnamed(place, old, attributes, bytes);
+    std::optional<ReplaceResult> result = saveThroughNewFile(place, kept, bytes, true);
     if (!result)
-        result = replaceThroughNamed(place, old, attributes, bytes);
+        result = saveThroughNewFile(place, kept, bytes, false);
     if (*result != ReplaceResult::Stored)
         return *result;
-    // The new name on the disk as well; the save has happened whatever this says.
-    Descriptor folder(calls.openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-    if (folder.get() >= 0)
-        (void)::fsync(folder.get());
-    return ReplaceResult::Stored;
+    // Stored but not durable: a crash now could take the new name back.
+    return syncFolder(place) ? ReplaceResult::Stored : ReplaceResult::CannotWrite;
 }
 
 } // namespace
@@ -570,7 +518,7 @@ ReplaceResult replaceFileContents(const QString &fileName, const QByteArray &byt
     if (S_ISDIR(old.st_mode) || readOnly)
         return ReplaceResult::CannotCreate;
     if (!S_ISREG(old.st_mode))
-        return writeInPlace(place, bytes);
+        return writeNodeInPlace(place, bytes);
     return replaceRegularFile(place, bytes);
 }
 

@@ -39,13 +39,20 @@ void WriteTimeLog(const TimeLogRecord &record)
     // No system takes a NUL in a path: its calls would end the name there and write elsewhere.
     if (record.fileName.contains(QChar(u'\0')))
         throw cannotCreateFile(record.fileName);
+    // A hidden file that a failed save could not take away is the user's to remove.
+    const QString leftHidden =
+        QStringLiteral("; a hidden file .tolvanic-\u2026 with the new log could not be removed");
     switch (replaceFileContents(record.fileName, timeLogText(record))) {
     case ReplaceResult::Stored:
         return;
     case ReplaceResult::CannotCreate:
         throw cannotCreateFile(record.fileName);
+    case ReplaceResult::CannotCreateLeftHidden:
+        throw AppError(cannotCreateFile(record.fileName).message() + leftHidden);
     case ReplaceResult::CannotWrite:
         break;
+    case ReplaceResult::CannotWriteLeftHidden:
+        throw AppError(QStringLiteral("Stream write error") + leftHidden);
     }
     throw AppError(QStringLiteral("Stream write error"));
 }

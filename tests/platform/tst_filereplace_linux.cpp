@@ -1,6 +1,7 @@
 // Saving on Linux as the file system meets it, by what replaceFileContents returns and leaves on
 // the disk: the cases of each kind of file, links, kills, slow readers, shared folders and names
-// that change, with the writer's system calls behind a seam.
+// that change, races with other users made to happen at each step, full and read-only file
+// systems, with the writer's system calls behind a seam.
 #include "FileReplace.h"
 #include "FileReplace_linux.h"
 #include "FileSizeSignal.h"
@@ -16,9 +17,11 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <memory>
 #include <utility>
@@ -57,6 +60,10 @@ QString replaceFailure(const QString &fileName, const QByteArray &bytes = NewLog
         return QStringLiteral("CannotCreate");
     case ReplaceResult::CannotWrite:
         return QStringLiteral("CannotWrite");
+    case ReplaceResult::CannotCreateLeftHidden:
+        return QStringLiteral("CannotCreateLeftHidden");
+    case ReplaceResult::CannotWriteLeftHidden:
+        return QStringLiteral("CannotWriteLeftHidden");
     }
     return QStringLiteral("no result");
 }
@@ -89,7 +96,8 @@ enum class Fault
     ModeRefused,      // the mode cannot be set
     OwnerRefused,     // the owner and group cannot be set
     AttributeRefused, // the file system takes no extended attribute
-    NoUnnamedFiles    // the file system makes no unnamed (O_TMPFILE) files
+    NoUnnamedFiles,   // the file system makes no unnamed (O_TMPFILE) files
+    SyncFailsNamed    // no unnamed files, and the hidden file's data sync fails
 };
 
 /// How the reader of a FIFO takes a log saved into it.
@@ -179,6 +187,23 @@ private Q_SLOTS:
     void pathLongerThanTheHiddenNameAllows();
     void procLinksAsTheKernelOpensThem_data();
     void procLinksAsTheKernelOpensThem();
+    void othersNameIsNeverReplaced_data();
+    void othersNameIsNeverReplaced();
+    void hiddenFileIsPrivate_data();
+    void hiddenFileIsPrivate();
+    void keptModesAndCapabilities_data();
+    void keptModesAndCapabilities();
+    void inPlaceKeepsTheOldLogWithoutRoom_data();
+    void inPlaceKeepsTheOldLogWithoutRoom();
+    void readOnlyBeforeTheRenameSaysWhatIsLeft_data();
+    void readOnlyBeforeTheRenameSaysWhatIsLeft();
+    void folderIsSyncedEvenWhereUnreadable_data();
+    void folderIsSyncedEvenWhereUnreadable();
+    void savesWithoutProc_data();
+    void savesWithoutProc();
+    void rootNeverReplacesAFileThatComesAndGoes();
+    void newLogGetsTheModeOfAnyNewFile_data();
+    void newLogGetsTheModeOfAnyNewFile();
 
 private:
     QString pathOf(const QString &name) const { return m_dir->filePath(name); }
@@ -232,7 +257,10 @@ void TestFileReplace::fileSystemCases_data()
     QTest::newRow("mode 600 kept")
         << name << Place::PrivateOldLog << none << Fault::None << none << name;
     QTest::newRow("a mode that cannot be set fails the save")
-        << name << Place::PrivateOldLog << none << Fault::ModeRefused << cannotCreate << none;
+        << name << Place::OldLog << none << Fault::ModeRefused << cannotCreate << none;
+    // As on a file system that refuses chmod: the new file is made with that mode already.
+    QTest::newRow("a mode the new file has already is not set again")
+        << name << Place::PrivateOldLog << none << Fault::ModeRefused << none << name;
     QTest::newRow("access ACL and the user's attribute kept")
         << name << Place::OldLogWithAcl << none << Fault::None << none << name;
     QTest::newRow("a folder's default ACL does not reach a replaced log")
@@ -241,6 +269,10 @@ void TestFileReplace::fileSystemCases_data()
         << name << Place::OldLogWithAcl << none << Fault::AttributeRefused << cannotCreate << none;
     QTest::newRow("without unnamed files a named temporary does it")
         << name << Place::OldLog << none << Fault::NoUnnamedFiles << none << name;
+    QTest::newRow("without unnamed files a failed sync leaves no hidden file")
+        << name << Place::OldLog << none << Fault::SyncFailsNamed << writeError << none;
+    QTest::newRow("without unnamed files a failed sync of a new log leaves nothing")
+        << name << Place::NothingThere << none << Fault::SyncFailsNamed << writeError << none;
     QTest::newRow("a link to a log: the target is replaced, the link stays")
         << name << Place::LinkToOldLog << none << Fault::None << none
         << QStringLiteral("target.log");
@@ -429,6 +461,12 @@ void putFault(Fault fault)
             return -1;
         };
         return;
+    case Fault::SyncFailsNamed:
+        calls.fdatasync = [](int) {
+            errno = EIO;
+            return -1;
+        };
+        Q_FALLTHROUGH();
     case Fault::NoUnnamedFiles:
         calls.openat = [](int folder, const char *name, int flags, mode_t mode) {
             if ((flags & O_TMPFILE) == O_TMPFILE) {
@@ -781,7 +819,7 @@ void TestFileReplace::killDuringSaveLeavesNoTemporary()
             };
             break;
         case KillPoint::Rename:
-            calls.renameat = [](int, const char *, int, const char *) {
+            calls.renameat2 = [](int, const char *, int, const char *, unsigned int) {
                 raise(SIGKILL);
                 return -1;
             };
@@ -1198,6 +1236,806 @@ void TestFileReplace::procLinksAsTheKernelOpensThem()
     }
     QCOMPARE(report.after, expectedAfter);
     QCOMPARE(report.read, NewLog);
+}
+
+namespace {
+
+/// A step of a save at which someone else acts, the first time the save reaches it.
+enum class Step
+{
+    Create,   // the new file is made
+    Write,    // the log is written into it
+    DataSync, // its data is synced
+    Mode,     // its mode is set
+    Sync,     // it is synced with its permissions
+    Link,     // it is linked under a name
+    Rename    // it is renamed, or exchanged, with the name
+};
+
+/// How the file system under the folder makes and names new files.
+enum class Route
+{
+    Unnamed,         // unnamed (O_TMPFILE) files
+    Named,           // no unnamed files: a hidden file
+    NamedPlainRename // no unnamed files, and no renameat2 flags (RENAME_NOREPLACE, EXCHANGE)
+};
+
+/// What another user does to the name at the step.
+enum class Change
+{
+    Appears, // creates a file of theirs under the name that was free, O_EXCL
+    Changes, // the folder's owner puts a file of theirs over the saver's old log
+    Goes     // the folder's owner deletes the saver's old log
+};
+
+Step g_pauseAt = Step::Create;
+std::function<void()> g_atPause;
+
+/// Runs what the test does at the pause, once.
+void pause(Step step)
+{
+    if (step == g_pauseAt && g_atPause)
+        std::exchange(g_atPause, nullptr)();
+}
+
+/// Runs `work` in a child as `user` (its own group too), and hands back its exit status; 255
+/// where it could not become that user.
+int asUser(uid_t user, const std::function<int()> &work)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 ||
+            setresuid(user, user, user) != 0)
+            _exit(255);
+        _exit(work());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return 254;
+    return WEXITSTATUS(status);
+}
+
+/// Puts pauses into every step of the save, for `g_atPause` at `g_pauseAt`, and makes the file
+/// system's routes those of `route`.
+void putPausesAndRoute(Route route)
+{
+    static Route s_route;
+    s_route = route;
+    FileReplaceCalls &calls = fileReplaceCalls();
+    calls.openat = [](int folder, const char *name, int flags, mode_t mode) {
+        const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+        if (unnamed || (flags & O_CREAT))
+            pause(Step::Create);
+        if (unnamed && s_route != Route::Unnamed) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+        return systemFileReplaceCalls().openat(folder, name, flags, mode);
+    };
+    calls.write = [](int fd, const void *data, size_t size) {
+        pause(Step::Write);
+        return systemFileReplaceCalls().write(fd, data, size);
+    };
+    calls.fdatasync = [](int fd) {
+        pause(Step::DataSync);
+        return systemFileReplaceCalls().fdatasync(fd);
+    };
+    calls.fchmod = [](int fd, mode_t mode) {
+        pause(Step::Mode);
+        return systemFileReplaceCalls().fchmod(fd, mode);
+    };
+    calls.fsync = [](int fd) {
+        pause(Step::Sync);
+        return systemFileReplaceCalls().fsync(fd);
+    };
+    calls.linkat = [](int fromFolder, const char *from, int toFolder, const char *to, int flags) {
+        pause(Step::Link);
+        return systemFileReplaceCalls().linkat(fromFolder, from, toFolder, to, flags);
+    };
+    calls.renameat2 = [](int fromFolder, const char *from, int toFolder, const char *to,
+                         unsigned int flags) {
+        pause(Step::Rename);
+        if (flags != 0 && s_route == Route::NamedPlainRename) {
+            errno = EINVAL;
+            return -1;
+        }
+        return systemFileReplaceCalls().renameat2(fromFolder, from, toFolder, to, flags);
+    };
+}
+
+/// The hidden files in `folder`, by name.
+QStringList hiddenFiles(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".tolvanic-*")}, QDir::Files | QDir::Hidden);
+}
+
+const QByteArray OthersBytes = "the other user's log, which must survive\n";
+
+} // namespace
+
+void TestFileReplace::othersNameIsNeverReplaced_data()
+{
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<Step>("step");
+
+    const QList<QPair<Route, const char *>> routes = {
+        {Route::Unnamed, "unnamed file"},
+        {Route::Named, "hidden file"},
+        {Route::NamedPlainRename, "hidden file, plain rename only"}};
+    const QList<QPair<Change, const char *>> changes = {
+        {Change::Appears, "another user's file appears"},
+        {Change::Changes, "the old log turns into another user's file"},
+        {Change::Goes, "the old log goes"}};
+    const QList<QPair<Step, const char *>> steps = {
+        {Step::Create, "making the new file"}, {Step::Write, "writing"},
+        {Step::DataSync, "the data sync"},     {Step::Mode, "setting the mode"},
+        {Step::Sync, "the last sync"},         {Step::Link, "linking"},
+        {Step::Rename, "the rename"}};
+    for (const auto &[route, routeName] : routes) {
+        for (const auto &[change, changeName] : changes) {
+            for (const auto &[step, stepName] : steps) {
+                // A hidden file is linked only for a new log where renameat2 cannot create,
+                // an unnamed one renamed only where it replaces a log.
+                if (step == Step::Link && route == Route::Named)
+                    continue;
+                if (step == Step::Link && route == Route::NamedPlainRename &&
+                    change != Change::Appears)
+                    continue;
+                if (step == Step::Rename && route == Route::Unnamed && change == Change::Appears)
+                    continue;
+                QTest::addRow("%s, %s before %s", routeName, changeName, stepName)
+                    << route << change << step;
+            }
+        }
+    }
+}
+
+void TestFileReplace::othersNameIsNeverReplaced()
+{
+    QFETCH(Route, route);
+    QFETCH(Change, change);
+    QFETCH(Step, step);
+
+    if (geteuid() != 0)
+        QSKIP("acting as another user needs root");
+    // Root saves into a shared sticky folder: one of root's own where another user's file
+    // appears, else one of the other user's, who may change or delete any name in it.
+    const uid_t other = unusedId(61000);
+    const Arena arena;
+    QVERIFY(arena.isValid());
+    const QByteArray shared = arena.file("shared");
+    QVERIFY(mkdir(shared.constData(), 0700) == 0 && chmod(shared.constData(), 01777) == 0);
+    if (change != Change::Appears)
+        QVERIFY(chown(shared.constData(), other, other) == 0);
+    const QByteArray name = shared + "/log.txt";
+    if (change != Change::Appears) {
+        QVERIFY(writeFile(QFile::decodeName(name), EarlierLog));
+        QVERIFY(chmod(name.constData(), 0640) == 0);
+    }
+    static QByteArray s_name;
+    static QByteArray s_theirs;
+    static Change s_change;
+    static uid_t s_other;
+    s_name = name;
+    s_theirs = shared + "/theirs.tmp";
+    s_change = change;
+    s_other = other;
+    static QByteArray s_seen; // the name's entry right after the change, as the other user left it
+    s_seen.clear();
+    g_pauseAt = step;
+    g_atPause = [] {
+        const int status = asUser(s_other, [] {
+            if (s_change == Change::Goes)
+                return unlink(s_name.constData()) == 0 ? 0 : 1;
+            const QByteArray target = s_change == Change::Appears ? s_name : s_theirs;
+            const int fd = open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd < 0 || fchmod(fd, 0644) != 0 ||
+                write(fd, OthersBytes.constData(), size_t(OthersBytes.size())) !=
+                    OthersBytes.size())
+                return 2;
+            close(fd);
+            if (s_change == Change::Changes &&
+                rename(s_theirs.constData(), s_name.constData()) != 0)
+                return 3;
+            return 0;
+        });
+        s_seen = status == 0 ? QByteArray("done") : "failed with " + QByteArray::number(status);
+    };
+    putPausesAndRoute(route);
+
+    const QMap<QString, QByteArray> before = snapshot(arena.path());
+    const QString result = replaceFailure(QFile::decodeName(name));
+    const QMap<QString, QByteArray> after = snapshot(arena.path());
+    QCOMPARE(s_seen, QByteArray("done"));
+
+    QMap<QString, QByteArray> expected = before;
+    const QString entry = QStringLiteral("shared/log.txt");
+    if (change == Change::Goes) {
+        // The name was free at the end: the new log takes it, with what the old one had.
+        QCOMPARE(result, QString());
+        QByteArray &kept = expected[entry];
+        kept = kept.left(kept.indexOf('\n') + 1) + NewLog;
+    } else {
+        QCOMPARE(result, QStringLiteral("CannotCreate"));
+        expected[entry] = "file 644 " + QByteArray::number(other) + ':' +
+                          QByteArray::number(other) + '\n' + OthersBytes;
+    }
+    QCOMPARE(after, expected);
+}
+
+void TestFileReplace::hiddenFileIsPrivate_data()
+{
+    QTest::addColumn<Step>("step");
+
+    QTest::newRow("before its mode is set") << Step::Mode;
+    QTest::newRow("while it is written") << Step::Write;
+    QTest::newRow("at its data sync") << Step::DataSync;
+    QTest::newRow("at its last sync") << Step::Sync;
+    QTest::newRow("at the rename") << Step::Rename;
+}
+
+void TestFileReplace::hiddenFileIsPrivate()
+{
+    QFETCH(Step, step);
+
+    if (geteuid() != 0)
+        QSKIP("acting as another user needs root");
+    // A log others may not read, in a folder anyone may enter; the file system makes no unnamed
+    // files, so the new log has a name from its first moment.
+    const uid_t other = unusedId(61000);
+    const Arena arena;
+    QVERIFY(arena.isValid());
+    const QByteArray name = arena.file("private.log");
+    QVERIFY(writeFile(QFile::decodeName(name), EarlierLog));
+    // Readable by root's group alone, which the other user is not in: their open of the new log
+    // may never work, though the new file needs its mode set.
+    QVERIFY(chown(name.constData(), 0, 0) == 0 && chmod(name.constData(), 0640) == 0);
+    static QString s_folder;
+    static uid_t s_other;
+    static QByteArray s_seen;
+    s_folder = arena.path();
+    s_other = other;
+    s_seen.clear();
+    g_pauseAt = step;
+    g_atPause = [] {
+        const QStringList hidden = hiddenFiles(s_folder);
+        if (hidden.size() != 1) {
+            s_seen = "hidden files: " + hidden.join(u' ').toUtf8();
+            return;
+        }
+        static QByteArray s_hidden;
+        s_hidden = QFile::encodeName(s_folder + u'/' + hidden.first());
+        const int opened = asUser(s_other, [] {
+            const int fd = open(s_hidden.constData(), O_RDONLY | O_CLOEXEC);
+            return fd >= 0 ? 0 : errno == EACCES ? 1 : 2;
+        });
+        s_seen = opened == 0   ? QByteArray("opened by another user")
+                 : opened == 1 ? QByteArray("refused")
+                               : "failed with " + QByteArray::number(opened);
+    };
+    putPausesAndRoute(Route::Named);
+
+    const QMap<QString, QByteArray> before = snapshot(arena.path());
+    QCOMPARE(replaceFailure(QFile::decodeName(name)), QString());
+    QCOMPARE(s_seen, QByteArray("refused"));
+    QMap<QString, QByteArray> expected = before;
+    QByteArray &kept = expected[QStringLiteral("private.log")];
+    kept = kept.left(kept.indexOf('\n') + 1) + NewLog;
+    QCOMPARE(snapshot(arena.path()), expected);
+}
+
+void TestFileReplace::keptModesAndCapabilities_data()
+{
+    QTest::addColumn<bool>("byRoot");
+    QTest::addColumn<mode_t>("mode");
+    QTest::addColumn<bool>("capability"); // a file of root's with security.capability
+
+    QTest::newRow("set-user-ID and set-group-ID, saved by the file's owner")
+        << false << mode_t(06755) << false;
+    QTest::newRow("set-user-ID and set-group-ID, saved by root") << true << mode_t(06755) << false;
+    QTest::newRow("sticky and set-group-ID, saved by the file's owner")
+        << false << mode_t(03750) << false;
+    QTest::newRow("a capability, saved by root") << true << mode_t(0755) << true;
+    QTest::newRow("a capability and set-user-ID, saved by root") << true << mode_t(04755) << true;
+}
+
+void TestFileReplace::keptModesAndCapabilities()
+{
+    QFETCH(bool, byRoot);
+    QFETCH(mode_t, mode);
+    QFETCH(bool, capability);
+
+    if (geteuid() != 0)
+        QSKIP("files of other owners and capabilities need root");
+    const uid_t user = unusedId(61000);
+    const uid_t owner = capability ? 0 : user;
+    const Arena arena;
+    QVERIFY(arena.isValid());
+    const QByteArray folder = arena.file("tools");
+    const QByteArray name = folder + "/tool";
+    QVERIFY(mkdir(folder.constData(), 0755) == 0 && chown(folder.constData(), owner, owner) == 0);
+    QVERIFY(writeFile(QFile::decodeName(name), EarlierLog));
+    QVERIFY(chown(name.constData(), owner, owner) == 0 && chmod(name.constData(), mode) == 0);
+    if (capability) {
+        // The kernel's form of one permitted capability, CAP_NET_BIND_SERVICE (revision 2).
+        const quint32 value[5] = {qToLittleEndian<quint32>(0x02000000),
+                                  qToLittleEndian<quint32>(1u << 10), 0, 0, 0};
+        if (setxattr(name.constData(), "security.capability", value, sizeof value, 0) != 0)
+            QSKIP("the test folder's file system takes no capabilities");
+    }
+    const QMap<QString, QByteArray> before = snapshot(arena.path());
+    QVERIFY(before.value(QStringLiteral("tools/tool"))
+                .contains(capability ? QByteArray("security.capability=")
+                                     : QByteArray::number(mode, 8)));
+    const ChildReport report = inChild([&] {
+        ChildReport seen;
+        if (!byRoot && (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 ||
+                        setresuid(user, user, user) != 0)) {
+            seen.message = QStringLiteral("cannot become the owner");
+            return seen;
+        }
+        seen.message = replaceFailure(QFile::decodeName(name));
+        return seen;
+    });
+
+    QCOMPARE(report.message, QString());
+    QMap<QString, QByteArray> expected = before;
+    QByteArray &kept = expected[QStringLiteral("tools/tool")];
+    kept = kept.left(kept.indexOf('\n') + 1) + NewLog;
+    QCOMPARE(snapshot(arena.path()), expected);
+}
+
+namespace {
+
+/// How a file is written where it is.
+enum class InPlace
+{
+    ThroughProc,      // root, through /proc/self/fd/N of the file held open
+    FolderNotWritable // its owner, in a folder of root's they may not write
+};
+
+/// The room the file system has for the new log.
+enum class Room
+{
+    Enough,
+    Full,              // full to the last block
+    NoReserve,         // room, but no fallocate
+    NoReserveFull,     // full, and no fallocate
+    NoReserveWithHoles // room, no fallocate, and the old file has a hole
+};
+
+/// Mounts a small tmpfs of this process's own at `where`; empty when it worked, else why not.
+QString privateTmpfs(const QByteArray &where, const char *options)
+{
+    if (unshare(CLONE_NEWNS) != 0)
+        return QStringLiteral("skip: no private mount namespace (needs root)");
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", where.constData(), "tmpfs", 0, options) != 0)
+        return QStringLiteral("skip: cannot mount a private tmpfs");
+    return QString();
+}
+
+/// Fills the file system of `folder` to the last byte with a file of its own.
+bool fillUp(const QByteArray &folder)
+{
+    const QByteArray filler = folder + "/filler";
+    const int fd = open(filler.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const QByteArray block(4096, 'f');
+    while (fd >= 0 && write(fd, block.constData(), size_t(block.size())) > 0) {
+    }
+    while (fd >= 0 && write(fd, block.constData(), 1) > 0) {
+    }
+    const bool full = errno == ENOSPC;
+    if (fd >= 0)
+        close(fd);
+    return full;
+}
+
+} // namespace
+
+void TestFileReplace::inPlaceKeepsTheOldLogWithoutRoom_data()
+{
+    QTest::addColumn<InPlace>("inPlace");
+    QTest::addColumn<Room>("room");
+    QTest::addColumn<QString>("expected");
+
+    const QString stored;
+    const QString writeError = QStringLiteral("CannotWrite");
+    for (const InPlace inPlace : {InPlace::ThroughProc, InPlace::FolderNotWritable}) {
+        const char *how =
+            inPlace == InPlace::ThroughProc ? "through /proc/self/fd" : "folder not writable";
+        QTest::addRow("%s, room enough", how) << inPlace << Room::Enough << stored;
+        QTest::addRow("%s, full file system", how) << inPlace << Room::Full << writeError;
+        QTest::addRow("%s, room, no fallocate", how) << inPlace << Room::NoReserve << stored;
+        QTest::addRow("%s, full, no fallocate", how)
+            << inPlace << Room::NoReserveFull << writeError;
+        QTest::addRow("%s, no fallocate, a file with a hole", how)
+            << inPlace << Room::NoReserveWithHoles << writeError;
+    }
+}
+
+void TestFileReplace::inPlaceKeepsTheOldLogWithoutRoom()
+{
+    QFETCH(InPlace, inPlace);
+    QFETCH(Room, room);
+    QFETCH(QString, expected);
+
+    if (geteuid() != 0)
+        QSKIP("a private tmpfs needs root");
+    const uid_t user = unusedId(61000);
+    const Arena arena;
+    QVERIFY(arena.isValid());
+    const QByteArray mounted = arena.file("small");
+    QVERIFY(mkdir(mounted.constData(), 0755) == 0);
+    const QByteArray name = mounted + "/log.txt";
+    // Longer than the old log by several blocks, so that it needs room the old one never had.
+    const QByteArray log = QByteArray(5 * 4096, 'n') + NewLog;
+    const ChildReport report = inChild([&] {
+        ChildReport seen;
+        const QString problem = privateTmpfs(mounted, "size=128k,mode=0755");
+        if (!problem.isEmpty()) {
+            seen.skip = problem.mid(6);
+            return seen;
+        }
+        const int fd = open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // The old log behind a hole of two blocks, or from the start.
+        const off_t at = room == Room::NoReserveWithHoles ? 8192 : 0;
+        if (fd < 0 || pwrite(fd, EarlierLog.constData(), size_t(EarlierLog.size()), at) !=
+                          EarlierLog.size()) {
+            seen.message = QStringLiteral("cannot write the old log");
+            return seen;
+        }
+        if ((room == Room::Full || room == Room::NoReserveFull) && !fillUp(mounted)) {
+            seen.message = QStringLiteral("cannot fill the file system");
+            return seen;
+        }
+        if (room == Room::NoReserve || room == Room::NoReserveFull ||
+            room == Room::NoReserveWithHoles)
+            fileReplaceCalls().fallocate = [](int, int, off_t, off_t) {
+                errno = EOPNOTSUPP;
+                return -1;
+            };
+        QString fileName = QFile::decodeName(name);
+        if (inPlace == InPlace::ThroughProc) {
+            fileName = QStringLiteral("/proc/self/fd/%1").arg(fd);
+        } else {
+            close(fd);
+            if (chown(name.constData(), user, user) != 0 || setgroups(0, nullptr) != 0 ||
+                setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0) {
+                seen.message = QStringLiteral("cannot become the file's owner");
+                return seen;
+            }
+        }
+        seen.before = snapshot(QFile::decodeName(mounted));
+        seen.message = replaceFailure(fileName, log);
+        seen.after = snapshot(QFile::decodeName(mounted));
+        return seen;
+    });
+    if (!report.skip.isEmpty())
+        QSKIP(qPrintable(report.skip));
+
+    QCOMPARE(report.message, expected);
+    QMap<QString, QByteArray> after = report.after;
+    QMap<QString, QByteArray> before = report.before;
+    const QString entry = QStringLiteral("log.txt");
+    const QByteArray saved = after.take(entry);
+    const QByteArray old = before.take(entry);
+    // Nothing made beside it; the file itself, its owner and mode as they were.
+    QCOMPARE(after, before);
+    QCOMPARE(saved.left(saved.indexOf('\n')), old.left(old.indexOf('\n')));
+    QCOMPARE(saved.mid(saved.indexOf('\n') + 1),
+             expected.isEmpty() ? log : old.mid(old.indexOf('\n') + 1));
+}
+
+void TestFileReplace::readOnlyBeforeTheRenameSaysWhatIsLeft_data()
+{
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<bool>("replacing");
+
+    QTest::newRow("unnamed file over an old log") << Route::Unnamed << true;
+    QTest::newRow("hidden file over an old log") << Route::Named << true;
+    QTest::newRow("hidden file for a new log") << Route::Named << false;
+}
+
+void TestFileReplace::readOnlyBeforeTheRenameSaysWhatIsLeft()
+{
+    QFETCH(Route, route);
+    QFETCH(bool, replacing);
+
+    if (geteuid() != 0)
+        QSKIP("a private tmpfs needs root");
+    const Arena arena;
+    QVERIFY(arena.isValid());
+    static QByteArray s_mounted;
+    s_mounted = arena.file("disk");
+    QVERIFY(mkdir(s_mounted.constData(), 0755) == 0);
+    const QByteArray name = s_mounted + "/log.txt";
+    const ChildReport report = inChild([&] {
+        ChildReport seen;
+        const QString problem = privateTmpfs(s_mounted, "size=1m,mode=0755");
+        if (!problem.isEmpty()) {
+            seen.skip = problem.mid(6);
+            return seen;
+        }
+        if (replacing && !writeFile(QFile::decodeName(name), EarlierLog)) {
+            seen.message = QStringLiteral("cannot write the old log");
+            return seen;
+        }
+        // The file system turns read-only (as one does on an error) between the hidden name
+        // and the rename.
+        g_pauseAt = Step::Rename;
+        g_atPause = [] {
+            if (mount(nullptr, s_mounted.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) !=
+                0)
+                qFatal("cannot remount read-only: %s", strerror(errno));
+        };
+        putPausesAndRoute(route);
+        seen.before = snapshot(QFile::decodeName(s_mounted));
+        seen.message = replaceFailure(QFile::decodeName(name));
+        seen.after = snapshot(QFile::decodeName(s_mounted));
+        return seen;
+    });
+    if (!report.skip.isEmpty())
+        QSKIP(qPrintable(report.skip));
+
+    QCOMPARE(report.message, QStringLiteral("CannotCreateLeftHidden"));
+    QMap<QString, QByteArray> after = report.after;
+    const QStringList hidden =
+        after.keys().filter(QRegularExpression(QStringLiteral("^\\.tolvanic-")));
+    QCOMPARE(hidden.size(), 1);
+    // The hidden file the message speaks of, with the new log; the rest as it was.
+    QVERIFY(after.take(hidden.first()).endsWith(QByteArray('\n' + NewLog)));
+    QCOMPARE(after, report.before);
+}
+
+void TestFileReplace::folderIsSyncedEvenWhereUnreadable_data()
+{
+    QTest::addColumn<mode_t>("folderMode");
+    QTest::addColumn<bool>("rootsFolder");
+    QTest::addColumn<bool>("syncFails");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QByteArray>("synced"); // what a sync reached: the folder or its file system
+
+    QTest::newRow("a folder the saver may read")
+        << mode_t(0755) << false << false << QString() << QByteArray("folder");
+    QTest::newRow("a drop box of the saver's, 333")
+        << mode_t(0333) << false << false << QString() << QByteArray("file system");
+    QTest::newRow("a sticky drop box of root's, 1733")
+        << mode_t(01733) << true << false << QString() << QByteArray("file system");
+    QTest::newRow("a drop box whose file system cannot be synced")
+        << mode_t(0333) << false << true << QStringLiteral("CannotWrite") << QByteArray();
+}
+
+void TestFileReplace::folderIsSyncedEvenWhereUnreadable()
+{
+    QFETCH(mode_t, folderMode);
+    QFETCH(bool, rootsFolder);
+    QFETCH(bool, syncFails);
+    QFETCH(QString, expected);
+    QFETCH(QByteArray, synced);
+
+    if (geteuid() != 0)
+        QSKIP("a folder its user may not read needs a user root is not (root reads every folder)");
+    const uid_t user = unusedId(61000);
+    const Arena arena;
+    QVERIFY(arena.isValid());
+    const QByteArray folder = arena.file("box");
+    const uid_t owner = rootsFolder ? 0 : user;
+    QVERIFY(mkdir(folder.constData(), 0700) == 0 && chown(folder.constData(), owner, owner) == 0 &&
+            chmod(folder.constData(), folderMode) == 0);
+    static struct stat s_folder;
+    static bool s_syncFails;
+    QVERIFY(stat(folder.constData(), &s_folder) == 0);
+    s_syncFails = syncFails;
+    const ChildReport report = inChild([&] {
+        ChildReport seen;
+        if (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 ||
+            setresuid(user, user, user) != 0) {
+            seen.message = QStringLiteral("cannot become the user");
+            return seen;
+        }
+        static QByteArray s_synced;
+        FileReplaceCalls &calls = fileReplaceCalls();
+        calls.fsync = [](int fd) {
+            struct stat info;
+            if (fstat(fd, &info) == 0 && info.st_dev == s_folder.st_dev &&
+                info.st_ino == s_folder.st_ino)
+                s_synced = "folder";
+            return systemFileReplaceCalls().fsync(fd);
+        };
+        calls.syncfs = [](int fd) {
+            if (s_syncFails) {
+                errno = EIO;
+                return -1;
+            }
+            struct stat info;
+            if (fstat(fd, &info) == 0 && info.st_dev == s_folder.st_dev)
+                s_synced = "file system";
+            return systemFileReplaceCalls().syncfs(fd);
+        };
+        seen.message = replaceFailure(QFile::decodeName(folder + "/log.txt"));
+        seen.read = s_synced;
+        return seen;
+    });
+
+    QCOMPARE(report.message, expected);
+    QCOMPARE(report.read, synced);
+    // The new log under its name either way, nothing beside it.
+    QCOMPARE(readAll(QFile::decodeName(folder + "/log.txt")), NewLog);
+    QCOMPARE(hiddenFiles(QFile::decodeName(folder)), QStringList());
+}
+
+void TestFileReplace::savesWithoutProc_data()
+{
+    QTest::addColumn<bool>("byRoot");
+    QTest::addColumn<bool>("replacing");
+
+    QTest::newRow("root over a log with an attribute") << true << true;
+    QTest::newRow("a user over a log with an attribute") << false << true;
+    QTest::newRow("a user's new log") << false << false;
+}
+
+void TestFileReplace::savesWithoutProc()
+{
+    QFETCH(bool, byRoot);
+    QFETCH(bool, replacing);
+
+    if (geteuid() != 0)
+        QSKIP("hiding /proc needs root");
+    const uid_t user = byRoot ? 0 : unusedId(61000);
+    const Arena arena;
+    QVERIFY(arena.isValid());
+    const QByteArray folder = arena.file("logs");
+    const QByteArray name = folder + "/log.txt";
+    QVERIFY(mkdir(folder.constData(), 0755) == 0 && chown(folder.constData(), user, user) == 0);
+    if (replacing) {
+        QVERIFY(writeFile(QFile::decodeName(name), EarlierLog));
+        QVERIFY(chown(name.constData(), user, user) == 0 && chmod(name.constData(), 0640) == 0);
+        if (setxattr(name.constData(), "user.tolvanic", "kept", 4, 0) != 0)
+            QSKIP("the test folder's file system has no attributes");
+    }
+    const QMap<QString, QByteArray> before = snapshot(arena.path());
+    const ChildReport report = inChild([&] {
+        ChildReport seen;
+        const QString problem = privateTmpfs("/proc", "size=4k");
+        if (!problem.isEmpty()) {
+            seen.skip = problem.mid(6);
+            return seen;
+        }
+        if (access("/proc/self/fd", F_OK) == 0) {
+            seen.message = QStringLiteral("/proc is still there");
+            return seen;
+        }
+        if (!byRoot && (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 ||
+                        setresuid(user, user, user) != 0)) {
+            seen.message = QStringLiteral("cannot become the user");
+            return seen;
+        }
+        umask(022);
+        seen.message = replaceFailure(QFile::decodeName(name));
+        return seen;
+    });
+    if (!report.skip.isEmpty())
+        QSKIP(qPrintable(report.skip));
+
+    QCOMPARE(report.message, QString());
+    QMap<QString, QByteArray> expected = before;
+    const QString entry = QStringLiteral("logs/log.txt");
+    if (replacing) {
+        QByteArray &kept = expected[entry];
+        kept = kept.left(kept.indexOf('\n') + 1) + NewLog;
+    } else {
+        expected[entry] =
+            "file 644 " + QByteArray::number(user) + ':' + QByteArray::number(user) + '\n' + NewLog;
+    }
+    QCOMPARE(snapshot(arena.path()), expected);
+}
+
+void TestFileReplace::rootNeverReplacesAFileThatComesAndGoes()
+{
+    if (geteuid() != 0)
+        QSKIP("acting as another user needs root");
+    // Root saves 200 times into a sticky folder where another user, free-running, makes the
+    // name theirs (O_EXCL), waits 200 us, deletes it, waits 200 us. Any save that replaced
+    // their file shows to them: their delete then finds root's file (EPERM) or nothing.
+    const uid_t other = unusedId(61000);
+    const Arena arena;
+    QVERIFY(arena.isValid());
+    const QByteArray shared = arena.file("shared");
+    QVERIFY(mkdir(shared.constData(), 0700) == 0 && chmod(shared.constData(), 01777) == 0);
+    const QByteArray name = shared + "/log.txt";
+    int channel[2];
+    QVERIFY(pipe(channel) == 0);
+    const pid_t racer = fork();
+    if (racer == 0) {
+        close(channel[1]);
+        if (setgroups(0, nullptr) != 0 || setresgid(other, other, other) != 0 ||
+            setresuid(other, other, other) != 0)
+            _exit(255);
+        fcntl(channel[0], F_SETFL, O_NONBLOCK);
+        int replaced = 0;
+        char byte;
+        // Until root closes the channel.
+        while (read(channel[0], &byte, 1) != 0) {
+            const int fd = open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                close(fd);
+                usleep(200);
+                if (unlink(name.constData()) != 0)
+                    ++replaced;
+            }
+            usleep(200);
+        }
+        _exit(replaced > 100 ? 100 : replaced);
+    }
+    close(channel[0]);
+    QVERIFY(racer > 0);
+    int stored = 0;
+    int refused = 0;
+    QString unexpected;
+    for (int save = 0; save < 200; ++save) {
+        // Spread over the other user's turns, so that saves start both while the name is
+        // theirs and while it is free; the outcome never hangs on it.
+        usleep(300);
+        const QString result = replaceFailure(QFile::decodeName(name));
+        if (result.isEmpty()) {
+            ++stored;
+            // Root's own file, which root takes away again for the next save.
+            struct stat info;
+            if (lstat(name.constData(), &info) != 0 || info.st_uid != 0 ||
+                readAll(QFile::decodeName(name)) != NewLog)
+                unexpected = QStringLiteral("a stored save left no file of root's");
+            unlink(name.constData());
+        } else if (result == QStringLiteral("CannotCreate")) {
+            ++refused;
+        } else {
+            unexpected = result;
+        }
+    }
+    close(channel[1]);
+    int status = 0;
+    QCOMPARE(waitpid(racer, &status, 0), racer);
+    QVERIFY(WIFEXITED(status));
+    qInfo("%d saves stored, %d refused", stored, refused);
+    QCOMPARE(unexpected, QString());
+    QCOMPARE(WEXITSTATUS(status), 0); // files of theirs that a save replaced
+    QCOMPARE(hiddenFiles(QFile::decodeName(shared)), QStringList());
+}
+
+void TestFileReplace::newLogGetsTheModeOfAnyNewFile_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<bool>("defaultAcl");
+
+    QTest::newRow("umask 022") << 022 << false;
+    QTest::newRow("umask 077") << 077 << false;
+    QTest::newRow("umask 002") << 002 << false;
+    QTest::newRow("a folder's default ACL") << 022 << true;
+}
+
+void TestFileReplace::newLogGetsTheModeOfAnyNewFile()
+{
+    QFETCH(int, mask);
+    QFETCH(bool, defaultAcl);
+
+    // The new log is made private and its mode set afterwards: it must come out as the file
+    // the kernel itself makes with open(2) beside it, ACL entries and all.
+    if (defaultAcl) {
+        const QString problem = giveAccess({QStringLiteral("-d"), QStringLiteral("-m"),
+                                            QStringLiteral("u:nobody:rwx,m::rwx"), m_dir->path()});
+        if (problem.startsWith(QStringLiteral("skip: ")))
+            QSKIP(qPrintable(problem.mid(6)));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    const mode_t before = umask(mode_t(mask));
+    const auto restore = qScopeGuard([before] { umask(before); });
+    const int made = open("made.log", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    QVERIFY(made >= 0 && write(made, NewLog.constData(), size_t(NewLog.size())) == NewLog.size());
+    close(made);
+    QCOMPARE(replaceFailure(QStringLiteral("saved.log")), QString());
+    const QMap<QString, QByteArray> entries = snapshot(m_dir->path());
+    QCOMPARE(entries.value(QStringLiteral("saved.log")), entries.value(QStringLiteral("made.log")));
 }
 
 QTEST_GUILESS_MAIN(TestFileReplace)
