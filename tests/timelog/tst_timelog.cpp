@@ -1,8 +1,10 @@
 // The time log's text, and how the writer reports what the platform's save gives it. How the
 // save itself meets the file system is tests/platform/tst_filereplace_linux.cpp's.
+#include "FileReplace_linux.h"
 #include "FolderSnapshot.h"
 #include "ProductInfo.h"
 #include "SavedLogs.h"
+#include "SavedSeam.h"
 #include "TestFiles.h"
 #include "TimeLogWriter.h"
 
@@ -16,9 +18,25 @@
 
 #include <memory>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
+
+/// A file system that turned read-only between the new log's hidden name and its rename: neither
+/// the rename nor the removal of the hidden file goes through.
+int readOnlyRename(int, const char *, int, const char *, unsigned int)
+{
+    errno = EROFS;
+    return -1;
+}
+
+int readOnlyUnlink(int, const char *, int)
+{
+    errno = EROFS;
+    return -1;
+}
 
 enum class Setup
 {
@@ -47,6 +65,7 @@ private Q_SLOTS:
     void failureLeavesFolderUntouched_data();
     void failureLeavesFolderUntouched();
     void bytesNotTakenAreAStreamWriteError();
+    void hiddenFileLeftIsSaid();
 
 private:
     QByteArray expectedExample() const;
@@ -237,6 +256,21 @@ void TestTimeLog::bytesNotTakenAreAStreamWriteError()
         QSKIP("no /dev/full on this system");
     QCOMPARE(failureOf(exampleRecord(QStringLiteral("/dev/full"))),
              QStringLiteral("Stream write error"));
+}
+
+void TestTimeLog::hiddenFileLeftIsSaid()
+{
+    const QString fileName = pathOf(QStringLiteral("time.log"));
+    QVERIFY(writeFile(fileName, EarlierLog));
+    const SavedSeam<FileReplaceCalls> saved(fileReplaceCalls());
+    fileReplaceCalls().renameat2 = readOnlyRename;
+    fileReplaceCalls().unlinkat = readOnlyUnlink;
+
+    QCOMPARE(failureOf(exampleRecord(fileName)),
+             QStringLiteral("Cannot create file ") + fileName +
+                 QStringLiteral("; a hidden file .tolvanic-\u2026 with the new log could not be "
+                                "removed"));
+    QCOMPARE(readAll(fileName), EarlierLog);
 }
 
 QTEST_GUILESS_MAIN(TestTimeLog)
