@@ -220,6 +220,8 @@ public:
     {
         QCoreApplication::instance()->installEventFilter(this);
         m_progressDue.setSingleShot(true);
+        // Never early: a coarse timer may fire 5 % before its time.
+        m_progressDue.setTimerType(Qt::PreciseTimer);
         m_progressDue.setInterval(ProgressDelayMs);
         connect(&m_progressDue, &QTimer::timeout, this, [this, fileName, &dialog] {
             guarded([&] {
