@@ -18,7 +18,8 @@ from harness import Clipboard, Process, XSession, holds, wait_until
 
 CLASS = "tolvanic-stopwatch"
 ELAPSED = re.compile(r"^Elapsed: ([0-9]{2}):([0-9]{2}):([0-9]{2})$")
-PROGRESS_TITLE = r"^Saving Log$"
+# A folder for a look at the progress window, when set.
+SCREENSHOTS = os.environ.get("TOLVANIC_SCREENSHOTS")
 
 
 def seconds_of(count: str) -> int:
@@ -138,6 +139,9 @@ def test_close_requests_wait_for_a_slow_save(x_session: XSession, launch,
         progress = program.progress()
         if progress and progress not in saving:
             saving.append(progress)
+            assert x.screen.text(progress, "WM_NAME") == "Saving Log"
+            if SCREENSHOTS:
+                x.screen.image(x.screen.root.id).save(Path(SCREENSHOTS) / "progress.png")
         for window in saving:
             x.screen.ask_to_close(window, through_window_manager=True)
             x.screen.ask_to_close(window, through_window_manager=False)
@@ -156,3 +160,46 @@ def test_close_requests_wait_for_a_slow_save(x_session: XSession, launch,
     assert slow_fifo.received.decode().count(comment) == 1
     assert wait_until(lambda: program.windows() == [program.main], 5), x.describe()
     assert program.process.running(), program.process.output()
+
+
+# Every data sync of the program's takes six seconds, as a USB stick's, a network share's or a
+# busy disk's may: strace holds each one before it runs.
+SLOW_SYNC = ("strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fdatasync",
+             "-e", "inject=fdatasync:delay_enter=6000000")
+
+
+def test_slow_sync_keeps_the_windows_live(x_session: XSession, launch) -> None:
+    x = x_session
+    program = Program(x, launch(x, under=SLOW_SYNC))
+    pressed = program.start()
+    assert wait_until(lambda: program.count() == "Elapsed: 00:00:04", 6), program.count()
+    program.save("synced.txt")
+    saved_at = time.monotonic()
+
+    # While the sync waits: the count goes on in the icon name, the progress window shows, and
+    # its busy bar is drawn anew.
+    counts = set()
+    def progress_shown() -> int | None:
+        counts.add(program.count())
+        return program.progress()
+    progress = wait_until(progress_shown, 6)
+    assert progress, "no progress window:\n" + x.describe()
+    assert x.screen.text(progress, "WM_NAME") == "Saving Log"
+    shown_at = time.monotonic() - saved_at
+    assert shown_at >= 2.9, f"the progress window showed {shown_at:.1f} s in"
+    first = x.screen.image(progress).tobytes()
+    assert wait_until(lambda: x.screen.image(progress).tobytes() != first, 2), \
+        "the progress window was not drawn again"
+    def saved() -> bool:
+        counts.add(program.count())
+        return not x.screen.viewable(program.dialog)
+    assert wait_until(saved, 20), "the save did not end:\n" + x.describe()
+    took = time.monotonic() - saved_at
+    assert took >= 5.5, f"the save took {took:.1f} s: the sync was not slowed"
+    assert len(counts) >= 5, sorted(counts)
+    assert (Path(launch.cwd) / "synced.txt").read_bytes().count(b"Total Time") == 1
+
+    # The count lost none of those seconds: it reads the time since Start, to the second.
+    def behind() -> float:
+        return time.monotonic() - pressed - seconds_of(program.count())
+    assert 0 <= behind() < 1.2, f"{program.count()} after {time.monotonic() - pressed:.1f} s"
