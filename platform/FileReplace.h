@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
-
 /// How putting bytes under a file name ended: the writer turns the failures into its messages.
 enum class ReplaceResult
 {
@@ -55,8 +53,3 @@ enum class ReplaceResult
 /// file and a name of a file's stream are refused, and names longer than MAX_PATH are saved. A
 /// device name (CON, NUL, COM1…) is written in place with no bound on how long it takes.
 ReplaceResult replaceFileContents(const QString &fileName, const QByteArray &bytes);
-
-/// What the program does while a save waits for a device or FIFO to take more, given how long
-/// the save has lasted in milliseconds: called about every 50 ms of waiting, on the thread that
-/// saves. Empty until the program sets it; a test may too.
-std::function<void(qint64 lastedMs)> &whileSaveWaits();

@@ -113,8 +113,6 @@ bool writeWhileTaken(int fd, const QByteArray &bytes)
     const char *data = bytes.constData();
     size_t left = size_t(bytes.size());
     qint64 idle = 0;
-    QElapsedTimer lasted;
-    lasted.start();
     while (left > 0) {
         const ssize_t written = calls.write(fd, data, left);
         if (written > 0) {
@@ -136,8 +134,6 @@ bool writeWhileTaken(int fd, const QByteArray &bytes)
         // One wait counts a slice at most: while this process was stopped, or not given the
         // processor, the reader was not the one keeping the log.
         idle += qBound(qint64(1), waited.elapsed(), qint64(InPlaceWaitSliceMs));
-        if (const auto &hook = whileSaveWaits())
-            hook(lasted.elapsed());
     }
     return true;
 }

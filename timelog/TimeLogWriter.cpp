@@ -4,7 +4,12 @@
 #include "FileReplace.h"
 #include "ProductInfo.h"
 
+#include <QEventLoop>
 #include <QStringList>
+#include <QThread>
+
+#include <exception>
+#include <memory>
 
 QByteArray timeLogText(const TimeLogRecord &record)
 {
@@ -29,6 +34,35 @@ QByteArray timeLogText(const TimeLogRecord &record)
     return text.toLocal8Bit();
 }
 
+namespace {
+
+/// replaceFileContents on a thread of its own, while this one runs an event loop until it ends.
+ReplaceResult replaceWhileEventsGoOn(const QString &fileName, const QByteArray &bytes)
+{
+    ReplaceResult result = ReplaceResult::CannotWrite;
+    std::exception_ptr failure;
+    QEventLoop waiting;
+    const std::unique_ptr<QThread> saving(QThread::create([&] {
+        try {
+            result = replaceFileContents(fileName, bytes);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    // Queued, from the saving thread: an end that comes before the loop runs still ends it.
+    QObject::connect(saving.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    saving->start();
+    waiting.exec();
+    // The loop also ends with the application's exit, and then returns at once: the save still
+    // runs, and ends by itself (a reader that takes nothing ends it within seconds).
+    saving->wait();
+    if (failure)
+        std::rethrow_exception(failure);
+    return result;
+}
+
+} // namespace
+
 AppError cannotCreateFile(const QString &fileName)
 {
     return AppError(QStringLiteral("Cannot create file ") + fileName);
@@ -42,7 +76,7 @@ void WriteTimeLog(const TimeLogRecord &record)
     // A hidden file that a failed save could not take away is the user's to remove.
     const QString leftHidden =
         QStringLiteral("; a hidden file .tolvanic-\u2026 with the new log could not be removed");
-    switch (replaceFileContents(record.fileName, timeLogText(record))) {
+    switch (replaceWhileEventsGoOn(record.fileName, timeLogText(record))) {
     case ReplaceResult::Stored:
         return;
     case ReplaceResult::CannotCreate:

@@ -220,7 +220,7 @@ constexpr int SaveLeft = 214;
 // What the saves into a slow FIFO need; the FIFOs are Linux's.
 
 /// How long a save runs before its progress window shows.
-constexpr qint64 ProgressDelayMs = 2000;
+constexpr qint64 ProgressDelayMs = 3000;
 
 /// The progress window of the save that is running, if it shows.
 QWidget *progressOver(TfrmSaveOptions *dialog)
@@ -340,12 +340,12 @@ private:
     int m_fd = -1;
 };
 
-/// Save Options with a comment that makes the log thirty of `fifo`'s pipes long: a save into it
-/// then lasts thirty of its reader's takes, three seconds at one a tenth of a second.
+/// Save Options with a comment that makes the log fifty of `fifo`'s pipes long: a save into it
+/// then lasts fifty of its reader's takes, five seconds at one a tenth of a second.
 TfrmSaveOptions *saveOptionsForSlowSave(const SlowFifo &fifo, const ApplicationTitle &application,
                                         QString &comment)
 {
-    comment = commentOf(30 * qsizetype(fifo.capacity));
+    comment = commentOf(50 * qsizetype(fifo.capacity));
     TfrmSaveOptions *dialog = Unit2::createSaveOptions(Unit1::stopwatch(), application);
     dialog->txtcomment->setText(comment);
     return dialog;
@@ -1620,19 +1620,23 @@ private Q_SLOTS:
     void nothingElseStartsWhileSaving_data()
     {
         QTest::addColumn<QString>("attempt");
+        // Whether the main window is there once the save has ended: a close asked for meanwhile
+        // is carried out then.
+        QTest::addColumn<bool>("mainStays");
 
-        QTest::newRow("Save clicked") << "save";
-        QTest::newRow("Enter in a field") << "enter";
-        QTest::newRow("Browse clicked") << "browse";
-        QTest::newRow("the dialog's close box") << "close";
-        QTest::newRow("the main window's close box") << "main close";
-        QTest::newRow("Ctrl+S on the main window") << "main ctrl+s";
-        QTest::newRow("Ctrl+X on the main window") << "main ctrl+x";
+        QTest::newRow("Save clicked") << "save" << true;
+        QTest::newRow("Enter in a field") << "enter" << true;
+        QTest::newRow("Browse clicked") << "browse" << true;
+        QTest::newRow("the dialog's close box") << "close" << true;
+        QTest::newRow("the main window's close box, closed after") << "main close" << false;
+        QTest::newRow("Ctrl+S on the main window") << "main ctrl+s" << true;
+        QTest::newRow("Ctrl+X on the main window") << "main ctrl+x" << true;
     }
 
     void nothingElseStartsWhileSaving()
     {
         QFETCH(QString, attempt);
+        QFETCH(bool, mainStays);
 #ifndef Q_OS_LINUX
         QSKIP("The slow reader is a Linux FIFO");
 #else
@@ -1706,7 +1710,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->txtfilename->text(), name);
         QCOMPARE(finished, 1);
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
-        QVERIFY(form.isVisible());
+        QCOMPARE(form.isVisible(), mainStays);
         QCOMPARE(filesInFolder(), names("slow.fifo"));
 #endif
     }

@@ -7,7 +7,6 @@
 #include "CurrentFolder.h"
 #include "ErrorBox.h"
 #include "FileNameValidator.h"
-#include "FileReplace.h"
 #include "FixedFrame.h"
 #include "Fonts.h"
 #include "GroupFrameStyle.h"
@@ -37,12 +36,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -112,12 +115,14 @@ protected:
     void closeEvent(QCloseEvent *event) override { event->ignore(); }
 };
 
-/// How long a save runs before the progress window shows: long enough that a save into a file
-/// never shows it, short enough that a slow FIFO or device does not look like a hang.
-constexpr int ProgressDelayMs = 2000;
+/// How long a save runs before the progress window shows. The writer gives up on a reader that
+/// takes nothing for two seconds, and the error box follows at once: a window shown at two
+/// seconds would flash for an instant before it. A second more, and it shows only for a save
+/// that goes on: a slow reader, a sync that takes seconds.
+constexpr int ProgressDelayMs = 3000;
 
-/// The window over the dialog while a save into a slow FIFO or device goes on. The save cannot
-/// be stopped, so it offers nothing to press, and Esc leaves it up.
+/// The window over the dialog while a save that takes long goes on. The save cannot be stopped,
+/// so it offers nothing to press, not even a close box, and Esc leaves it up.
 class SaveProgress final : public QDialog
 {
 public:
@@ -125,7 +130,7 @@ public:
         : QDialog(parent, Qt::Dialog | FixedTitle)
     {
         setObjectName(QStringLiteral("saveProgress"));
-        setWindowTitle(QStringLiteral("Save Options"));
+        setWindowTitle(QStringLiteral("Saving Log"));
         setWindowModality(Qt::ApplicationModal);
         setFont(textFont());
 
@@ -171,26 +176,6 @@ protected:
     }
 };
 
-/// While it lives, no window of the program closes: neither the dialog whose save runs, nor the
-/// main window, whose close box Qt lets past a modal dialog where Qt draws it (Wayland), nor the
-/// progress window. A window gone in the middle of a save would leave its outcome to nobody, and
-/// the program's end would wait for the writer with nothing drawn.
-class ClosesRefused final : public QObject
-{
-public:
-    ClosesRefused() { QCoreApplication::instance()->installEventFilter(this); }
-    ~ClosesRefused() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::Close)
-            return false;
-        event->ignore();
-        return true;
-    }
-};
-
 enum class ExitAnswer
 {
     Yes,
@@ -222,6 +207,110 @@ QString browseFolder()
 
 } // namespace
 
+/// One save from its start to the user's look at its outcome. From the start, no window of the
+/// program closes: a request to close one, from the window manager, another client, a key or the
+/// program itself, is held and carried out afterwards, since a window gone in the middle of a
+/// save would leave its outcome to nobody. The end of the session is no such request: it ends
+/// the program as soon as the save has ended. Once the save has lasted ProgressDelayMs, a
+/// progress window shows over the dialog; a request to close that one has nothing to carry out.
+class TfrmSaveOptions::SaveInProgress final : public QObject
+{
+public:
+    SaveInProgress(const QString &fileName, TfrmSaveOptions &dialog)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        m_progressDue.setSingleShot(true);
+        // Never early: a coarse timer may fire 5 % before its time.
+        m_progressDue.setTimerType(Qt::PreciseTimer);
+        m_progressDue.setInterval(ProgressDelayMs);
+        connect(&m_progressDue, &QTimer::timeout, this, [this, fileName, &dialog] {
+            guarded([&] {
+                m_progress = std::make_unique<SaveProgress>(fileName, &dialog);
+                m_progress->show();
+            });
+        });
+        m_progressDue.start();
+    }
+    ~SaveInProgress() override { saveEnded(); }
+    Q_DISABLE_COPY_MOVE(SaveInProgress)
+
+    /// Keeps `carryOut` for later, once for each `target`: what a request to close it does.
+    void hold(QObject *target, std::function<void()> carryOut)
+    {
+        for (const Held &held : std::as_const(m_held)) {
+            if (held.target == target)
+                return;
+        }
+        m_held.append({target, std::move(carryOut)});
+    }
+
+    /// The progress goes and requests come through again; the session's end, if it came, is
+    /// carried out now.
+    void saveEnded()
+    {
+        if (m_ended)
+            return;
+        m_ended = true;
+        QCoreApplication::instance()->removeEventFilter(this);
+        m_progressDue.stop();
+        m_progress.reset();
+        if (m_sessionEnded)
+            QCoreApplication::exit(0);
+    }
+
+    /// Does what the requests that came during the save asked, in their order.
+    void carryOutHeld()
+    {
+        const QList<Held> held = std::exchange(m_held, {});
+        for (const Held &request : held) {
+            if (request.target)
+                request.carryOut();
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // What the session manager's end, and Qt's own quit, send: it would close every window
+        // first, and a window that refuses would keep the program running.
+        if (event->type() == QEvent::Quit) {
+            m_sessionEnded = true;
+            return true;
+        }
+        if (event->type() != QEvent::Close)
+            return false;
+        event->ignore();
+        if (m_progress && (watched == m_progress.get() || watched == m_progress->windowHandle()))
+            return true;
+        // The window manager's request comes to the native window, the program's own and Qt's
+        // quit to the widget.
+        if (auto *window = qobject_cast<QWindow *>(watched)) {
+            hold(window, [window = QPointer<QWindow>(window)] {
+                if (window && window->isVisible())
+                    window->close();
+            });
+        } else if (watched->isWidgetType()) {
+            hold(watched, [widget = QPointer<QWidget>(static_cast<QWidget *>(watched))] {
+                if (widget && widget->isVisible())
+                    widget->close();
+            });
+        }
+        return true;
+    }
+
+private:
+    struct Held
+    {
+        QPointer<QObject> target;
+        std::function<void()> carryOut;
+    };
+    QList<Held> m_held;
+    QTimer m_progressDue;
+    std::unique_ptr<SaveProgress> m_progress;
+    bool m_sessionEnded = false;
+    bool m_ended = false;
+};
+
 TfrmSaveOptions::TfrmSaveOptions(Stopwatch &stopwatch, const ApplicationTitle &application,
                                  QWidget *parent)
     : QDialog(parent, Qt::Dialog | FixedFrame), m_stopwatch(&stopwatch), m_application(&application)
@@ -233,8 +322,19 @@ TfrmSaveOptions::TfrmSaveOptions(Stopwatch &stopwatch, const ApplicationTitle &a
     setFont(textFont());
 
     createControls();
-    // A window that is gone can be neither seen nor answered: its modal show ends with it.
-    LostWindow::watch(*this, [this] { guarded([this] { reject(); }); });
+    // A window that is gone can be neither seen nor answered: its modal show ends with it, or
+    // with the save that runs.
+    LostWindow::watch(*this, [this] {
+        guarded([this] {
+            if (m_save)
+                m_save->hold(this, [this] {
+                    if (isVisible())
+                        reject();
+                });
+            else
+                reject();
+        });
+    });
 }
 
 void TfrmSaveOptions::createControls()
@@ -421,7 +521,7 @@ void TfrmSaveOptions::txtfilenameChange()
 
 void TfrmSaveOptions::Button1Click()
 {
-    if (m_saving)
+    if (m_save)
         return;
     // Made on the first browse: a file dialog is costly, and most logs are saved without one.
     if (!OpenDialog1)
@@ -441,7 +541,7 @@ void TfrmSaveOptions::Button1Click()
 void TfrmSaveOptions::BitBtn1Click()
 {
     // Save and Enter come here while a save runs too: one log, one count.
-    if (m_saving)
+    if (m_save)
         return;
     TimeLogRecord record;
     record.fileName = txtfilename->text();
@@ -455,35 +555,28 @@ void TfrmSaveOptions::BitBtn1Click()
     record.endLine = m_endLine;
     record.applicationTitle = m_application->title();
     record.comment = txtcomment->text();
-    // On failure the guard shows the error and the dialog stays as it is, for another try.
-    writeKeepingTheWindowsLive(record);
-    m_stopwatch->CountSavedLog();
-    accept();
-}
 
-void TfrmSaveOptions::writeKeepingTheWindowsLive(const TimeLogRecord &record)
-{
-    // A FIFO or device takes the log as fast as its reader does, which may be many seconds:
-    // while the writer waits, this thread goes on counting and painting. Until it is done the
-    // dialog starts nothing, and no window closes; the rest of the main window is blocked by
-    // the dialog, as always.
-    const QScopedValueRollback<bool> saving(m_saving, true);
-    std::unique_ptr<ClosesRefused> closesRefused;
-    std::unique_ptr<SaveProgress> progress;
-    const QScopedValueRollback<std::function<void(qint64)>> waits(
-        whileSaveWaits(), [&](qint64 lastedMs) {
-            // Only a wait lets events in: a save that never waits changes nothing.
-            if (!closesRefused)
-                closesRefused = std::make_unique<ClosesRefused>();
-            if (!progress && lastedMs >= ProgressDelayMs) {
-                guarded([&] {
-                    progress = std::make_unique<SaveProgress>(record.fileName, this);
-                    progress->show();
-                });
-            }
-            QCoreApplication::processEvents();
-        });
-    WriteTimeLog(record);
+    // A FIFO, a device or a slow disk may take many seconds: the writer runs the event loop
+    // meanwhile, so the count goes on and the windows are drawn; the rest of the main window is
+    // blocked by the dialog, as always.
+    SaveInProgress save(record.fileName, *this);
+    const QScopedValueRollback<SaveInProgress *> saving(m_save, &save);
+    std::exception_ptr failure;
+    try {
+        WriteTimeLog(record);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    save.saveEnded();
+    if (failure) {
+        // Shown here, before the requests held meanwhile close what it is shown over. The
+        // dialog stays as it is, for another try.
+        guarded([&] { std::rethrow_exception(failure); });
+    } else {
+        m_stopwatch->CountSavedLog();
+        accept();
+    }
+    save.carryOutHeld();
 }
 
 // --- Window -----------------------------------------------------------------------------------

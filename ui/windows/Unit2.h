@@ -20,7 +20,8 @@ struct TimeLogRecord;
 ///
 /// It has no Cancel: Esc does nothing, the close box leaves without saving. Save stays disabled
 /// until the file name is first edited, and while it is empty. While a save runs, the dialog
-/// stays and starts nothing else.
+/// starts nothing else, and no window of the program closes: a request to close one waits for
+/// the save's end and the user's look at its outcome.
 class TfrmSaveOptions : public QDialog
 {
     Q_OBJECT
@@ -68,15 +69,13 @@ private:
     /// Widens the group frames, the fields with them, by `pixels`.
     void widen(int pixels);
     void showStamp(QLabel *label, const QString &line);
-    /// Writes the log, letting events in while the writer waits for a slow reader; after two
-    /// seconds a progress window shows over the dialog. Throws what the writer threw.
-    void writeKeepingTheWindowsLive(const TimeLogRecord &record);
+    class SaveInProgress;
 
     Stopwatch *m_stopwatch;
     const ApplicationTitle *m_application;
     bool m_placed = false;
-    // While a save runs: Save and Browse start nothing.
-    bool m_saving = false;
+    // While a save runs: Save and Browse start nothing, and what would close a window waits.
+    SaveInProgress *m_save = nullptr;
     // The last name the chooser returned, which the file name field takes exactly as it is.
     QString m_chosenName;
     // The stamp lines whole, as the log takes them; a label may show one shortened.

@@ -174,11 +174,13 @@ class Launcher:
         self.sessions: list[Session] = []
 
     def __call__(self, *sessions: Session, locale: Optional[dict[str, str]] = None,
-                 log: str = "program", **variables: Optional[str]) -> Process:
+                 log: str = "program", under: tuple[str, ...] = (),
+                 **variables: Optional[str]) -> Process:
         """The program in sessions, with locale (US English by default) and variables set
-        (None unsets one); its output goes to a log of the given name."""
+        (None unsets one), run by the command under if one is given (a tracer); its output
+        goes to a log of the given name."""
         env = environment(self.home, self.runtime, *sessions, locale=locale, **variables)
-        run = Process([self.path], env, self.folder / f"{log}.log", cwd=self.cwd)
+        run = Process([*under, self.path], env, self.folder / f"{log}.log", cwd=self.cwd)
         self.runs.append(run)
         self.sessions.extend(session for session in sessions if session not in self.sessions)
         return run

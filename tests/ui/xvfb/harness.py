@@ -15,14 +15,16 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 from pathlib import Path
 from typing import Callable, Iterable, Optional, TypeVar
 
 from PIL import Image
-from Xlib import X
+from Xlib import X, Xatom
 from Xlib import display as xlib_display
 from Xlib import error as xlib_error
+from Xlib.protocol import event as xlib_event
 
 T = TypeVar("T")
 POLL_SECONDS = 0.05
@@ -337,6 +339,79 @@ class XScreen:
         """Destroys a window from outside, as another X client may (xdotool windowclose)."""
         self._window(window).destroy()
         self.display.sync()
+
+    def ask_to_close(self, window: int, through_window_manager: bool) -> None:
+        """Asks that window close: through the window manager as a pager or `wmctrl -c` does
+        (_NET_CLOSE_WINDOW to the root), or straight to the window as another client may
+        (WM_DELETE_WINDOW)."""
+        atom = self.display.intern_atom
+        if through_window_manager:
+            request = xlib_event.ClientMessage(
+                window=self._window(window), client_type=atom("_NET_CLOSE_WINDOW"),
+                data=(32, [X.CurrentTime, 2, 0, 0, 0]))  # 2: from a pager, as wmctrl says
+            self.root.send_event(request, event_mask=X.SubstructureRedirectMask |
+                                 X.SubstructureNotifyMask)
+        else:
+            request = xlib_event.ClientMessage(
+                window=self._window(window), client_type=atom("WM_PROTOCOLS"),
+                data=(32, [atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+            self._window(window).send_event(request)
+        self.display.sync()
+
+
+class Clipboard:
+    """Offers a text on an X display's clipboard, as an editor that copied it would, until
+    closed: a paste of any length without typing it."""
+
+    def __init__(self, display_name: str, text: str):
+        self.display = xlib_display.Display(display_name)
+        self.data = text.encode("utf-8")
+        atom = self.display.intern_atom
+        self.clipboard = atom("CLIPBOARD")
+        self.targets = atom("TARGETS")
+        self.formats = [atom("UTF8_STRING"), atom("text/plain;charset=utf-8")]
+        self.owner = self.display.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        self.served = False  # whether the text went to a client that asked for it
+        self.owner.set_selection_owner(self.clipboard, X.CurrentTime)
+        self.display.sync()
+        assert self.display.get_selection_owner(self.clipboard) == self.owner
+        self.stopping, self.stopped = os.pipe()
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+
+    def _serve(self) -> None:
+        while True:
+            while self.display.pending_events():
+                self._answer(self.display.next_event())
+            ready = select.select([self.display.fileno(), self.stopping], [], [])[0]
+            if self.stopping in ready:
+                return
+            # Reads what has come; the loop above answers it.
+            self.display.pending_events()
+
+    def _answer(self, request) -> None:
+        if request.type != X.SelectionRequest:
+            return
+        requestor = request.requestor
+        prop = request.property or request.target
+        if request.target == self.targets:
+            requestor.change_property(prop, Xatom.ATOM, 32, [self.targets, *self.formats])
+        elif request.target in self.formats:
+            requestor.change_property(prop, request.target, 8, self.data)
+            self.served = True
+        else:
+            prop = X.NONE
+        requestor.send_event(xlib_event.SelectionNotify(
+            time=request.time, requestor=requestor, selection=request.selection,
+            target=request.target, property=prop))
+        self.display.flush()
+
+    def close(self) -> None:
+        os.write(self.stopped, b"x")
+        self.thread.join(10)
+        os.close(self.stopping)
+        os.close(self.stopped)
+        self.display.close()
 
 
 class XSession(Session):
