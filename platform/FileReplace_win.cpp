@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <string>
 
@@ -65,16 +64,29 @@ bool namesStream(const std::wstring &path)
     return path.find(L':', start) != std::wstring::npos;
 }
 
-/// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name a device in any folder and with any extension;
-/// the system opens the device, and replacing it is no save.
+/// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name a device in any folder and with any extension,
+/// blanks before the extension aside; the system opens the device, and replacing it is no save.
+/// Compared by hand, not with QRegularExpression: the save runs on a thread of its own, and a
+/// match there leaves PCRE's per-thread stack to a thread-exit destructor of Qt's DLL, which
+/// keeps a MinGW-w64 process from ending.
 bool namesDevice(const QString &fileName)
 {
-    static const QRegularExpression device(
-        QStringLiteral(
-            R"(^(CON|PRN|AUX|NUL|COM[1-9\x{B9}\x{B2}\x{B3}]|LPT[1-9\x{B9}\x{B2}\x{B3}]|CONIN\$|CONOUT\$)[ ]*(\..*)?$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QString name = QFileInfo(fileName).fileName();
-    return device.match(name).hasMatch();
+    QString name = QFileInfo(fileName).fileName();
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    while (name.endsWith(u' '))
+        name.chop(1);
+    name = name.toUpper();
+    for (const char *device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+        if (name == QLatin1String(device))
+            return true;
+    }
+    // COM and LPT with a digit 1 to 9, or a superscript one, two or three.
+    const QString numbered = QStringLiteral("123456789\u00B9\u00B2\u00B3");
+    return name.size() == 4 &&
+           (name.startsWith(QLatin1String("COM")) || name.startsWith(QLatin1String("LPT"))) &&
+           numbered.contains(name.at(3));
 }
 
 /// One write of the whole text, as a short count counts as a failure.
