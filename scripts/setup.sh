@@ -29,6 +29,7 @@ test_packages=(
   python3-pytest python3-xlib python3-pil     # the real-window checks' harness, its X and pixels
   locales                                     # the C library's locales, for the ones below
   acl                                         # the writer's check that an access ACL is kept
+  libsm-dev libice-dev                        # the session manager that the logout check runs
 )
 # The C library's locales that the tests and the real-window checks run in (UTF-8 all).
 locales=(en_US.UTF-8 de_DE.UTF-8)

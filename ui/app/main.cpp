@@ -33,6 +33,7 @@ int main(int argc, char *argv[])
         std::optional<NoDisplayGuard> noDisplay(std::in_place);
         QApplication app(argc, argv);
         noDisplay.reset();
+        Application::endAtEveryQuit();
         // The application name is also the X window class that the desktop entry names.
         QApplication::setApplicationName(ProductExecutable());
         QApplication::setApplicationVersion(ProductVersion());
