@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The places around a test run that no test may write to: the clone, the folders beside it
 # and beside the build, the user's home, our own names in /tmp, and what is left in the tests'
-# own folder when they have all ended. A path split at a blank, a tool that ignores TMPDIR or a folder not
-# removed shows here as a new name. `before` lists the names; `after` fails on any new one.
+# own folder when they have all ended. A path split at a blank, a tool that ignores TMPDIR or a
+# folder not removed shows here as a new name. `before` lists the names; `after` fails on any
+# new one.
 # Usage: surroundings.sh before|after STATE_FILE SOURCE_DIR BUILD_DIR TEST_TMP
 set -euo pipefail
 export LC_ALL=C # one order for sort and comm
