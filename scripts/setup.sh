@@ -26,10 +26,12 @@ test_packages=(
   binutils-mingw-w64-x86-64                   # compiles the Windows version record
   weston                                      # the Wayland check, on weston's headless backend
   at-spi2-core python3-pyatspi dbus-daemon    # the screen-reader check over AT-SPI
+  dbus-x11                                    # dbus-launch, which a program must not start
   python3-pytest python3-xlib python3-pil     # the real-window checks' harness, its X and pixels
   locales                                     # the C library's locales, for the ones below
   acl                                         # the writer's check that an access ACL is kept
   strace                                      # a sync that takes seconds, in the real window
+  libsm-dev libice-dev                        # the session manager that the logout check runs
 )
 # The C library's locales that the tests and the real-window checks run in (UTF-8 all).
 locales=(en_US.UTF-8 de_DE.UTF-8)

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The places around a test run that no test may write to: the clone, the folders beside it
-# and beside the build, the user's home, /tmp, and what is left in the tests' own folder when
-# they have all ended. A path split at a blank, a tool that ignores TMPDIR or a folder not
-# removed shows here as a new name. `before` lists the names; `after` fails on any new one.
+# and beside the build, the user's home, our own names in /tmp, and what is left in the tests'
+# own folder when they have all ended. A path split at a blank, a tool that ignores TMPDIR or a
+# folder not removed shows here as a new name. `before` lists the names; `after` fails on any
+# new one.
 # Usage: surroundings.sh before|after STATE_FILE SOURCE_DIR BUILD_DIR TEST_TMP
 set -euo pipefail
 export LC_ALL=C # one order for sort and comm
 mode=$1 state=$2 source_dir=$3 build_dir=$4 test_tmp=$5
+
+source "$(dirname "$0")/own_tmp.sh"
+own_tmp=$(own_tmp_way "$source_dir" "$build_dir" "$test_tmp")
 
 # NUL-separated, sorted: a name may hold any byte but NUL.
 names() {
@@ -15,9 +19,11 @@ names() {
     # The home's own folders too (caches and settings go one level down).
     find "$HOME" -mindepth 1 -maxdepth 2 -print0 2>/dev/null || true
     [ -d "$test_tmp" ] && find "$test_tmp" -mindepth 1 -maxdepth 1 -print0
-    # Other users' names in /tmp are theirs. The X socket folder is every X server's, made by
-    # the first one and left for the next, as on any desktop.
-    find /tmp -mindepth 1 -maxdepth 1 -user "$(id -u)" ! -name .X11-unix -print0
+    # Where each test has a /tmp of its own, isolated.sh finds it empty at the test's end, and
+    # the machine's /tmp is the machine's (other builds, X servers, D-Bus daemons). Elsewhere,
+    # the names our tests make there.
+    [ "$own_tmp" != none ] ||
+      find /tmp -mindepth 1 -maxdepth 1 -user "$(id -u)" -name 'tolvanic*' -print0
   } | sort -zu
 }
 

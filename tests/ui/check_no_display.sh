@@ -10,9 +10,14 @@ trap 'rm -rf "$runtime"' EXIT
 prefix='tolvanic-stopwatch: cannot open a window:'
 failures=0
 
-# A display number that no X server holds: no socket and no lock file.
+# A display number that no X server holds: no socket and no lock file. Its abstract socket
+# counts too: it is the machine's, where this test's /tmp is its own.
+held() {
+  [ -e /tmp/.X11-unix/X$1 ] || [ -e /tmp/.X$1-lock ] ||
+    grep -q " @/tmp/.X11-unix/X$1\$" /proc/net/unix 2>/dev/null
+}
 free_display=4242
-while [ -e /tmp/.X11-unix/X$free_display ] || [ -e /tmp/.X$free_display-lock ]; do
+while held $free_display; do
   free_display=$((free_display + 1))
 done
 

@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "ErrorBox.h"
 #include "ProductInfo.h"
 #include "XDisplay.h"
 
@@ -55,6 +56,22 @@ private:
     QWidget &m_window;
 };
 
+/// Ends the program at each Quit sent to the application, before Qt's own handling asks every
+/// window to close and gives the Quit up when one refuses.
+class QuitEndsAtOnce final : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Quit || watched != QCoreApplication::instance())
+            return false;
+        guarded([] { Application::terminate(); });
+        return true;
+    }
+};
+
 } // namespace
 
 namespace Application {
@@ -86,6 +103,12 @@ void choosePlatform()
 void terminate()
 {
     QCoreApplication::exit(0);
+}
+
+void endAtEveryQuit()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    application->installEventFilter(new QuitEndsAtOnce(application));
 }
 
 void enterDocumentsIfAsked(const QStringList &arguments)

@@ -28,5 +28,11 @@ void choosePlatform();
 void enterDocumentsIfAsked(const QStringList &arguments);
 /// Ends the message loop; the program then exits.
 void terminate();
+/// Makes every Quit the application is sent end the program at once, as terminate() does,
+/// however many windows are up: the session manager's Die when the user logs off, or the
+/// system's end of session, which Qt delivers as a Quit that first closes each window and is
+/// given up when one refuses (the Exit question does, as does every window during a save). The
+/// program never refuses the end of the session. Called once the application exists.
+void endAtEveryQuit();
 
 } // namespace Application

@@ -3,6 +3,8 @@
 #include "FileSizeSignal.h"
 #include "NoDisplay.h"
 #include "ProductInfo.h"
+#include "QtSettings.h"
+#include "SessionBus.h"
 #include "SystemInfo.h"
 #include "Unit1.h"
 
@@ -30,9 +32,12 @@ int main(int argc, char *argv[])
     try {
         ignoreFileSizeSignal(); // a save past the file size limit is a write error, not the end
         Application::choosePlatform();
+        useOnlyTheGivenSessionBus();
         std::optional<NoDisplayGuard> noDisplay(std::in_place);
         QApplication app(argc, argv);
         noDisplay.reset();
+        Application::endAtEveryQuit();
+        keepNoQtSettings();
         // The application name is also the X window class that the desktop entry names.
         QApplication::setApplicationName(ProductExecutable());
         QApplication::setApplicationVersion(ProductVersion());

@@ -10,6 +10,7 @@
 #include "FixedFrame.h"
 #include "Fonts.h"
 #include "LocaleSettings.h"
+#include "LostWindow.h"
 #include "NamedColours.h"
 #include "ReadingOrder.h"
 #include "SettingsNotice.h"
@@ -112,6 +113,9 @@ TForm1::TForm1(ApplicationTitle &application, QWidget *parent)
     m_application.setMainWindow(this);
     // The settings are read again whenever the system says they changed.
     SettingsNotice::watch(*this, [] { guarded([] { Unit1::clockTexts().reloadSettings(); }); });
+    // A main window that another program destroyed can be neither seen nor closed: the program
+    // ends as closing it would end it, whatever dialog is up.
+    LostWindow::watch(*this, [] { guarded([] { Application::terminate(); }); });
     guarded([this] { FormCreate(); });
 }
 

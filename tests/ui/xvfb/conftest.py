@@ -36,6 +36,9 @@ def pytest_addoption(parser: pytest.Parser) -> None:
     parser.addoption("--desktop-entry",
                      default=str(build / "resources" / "example.tolvanic.Stopwatch.desktop"),
                      help="the program's desktop entry, as built")
+    parser.addoption("--session-manager",
+                     default=str(build / "tests" / "ui" / "session_manager"),
+                     help="the X session manager that the logout check runs")
     parser.addoption("--iconify-ignoring-wm",
                      default=str(build / "tests" / "ui" / "iconify_ignoring_wm"),
                      help="the window manager that ignores iconify requests")
@@ -70,6 +73,11 @@ def program_path(request: pytest.FixtureRequest) -> Path:
 @pytest.fixture(scope="session")
 def desktop_entry(request: pytest.FixtureRequest) -> Path:
     return _option_path(request, "--desktop-entry")
+
+
+@pytest.fixture(scope="session")
+def session_manager(request: pytest.FixtureRequest) -> Path:
+    return _option_path(request, "--session-manager")
 
 
 @pytest.fixture(scope="session")

@@ -32,7 +32,7 @@ POLL_SECONDS = 0.05
 # The variables that choose a display, a bus or a locale: a session sets its own, and nothing
 # of the desktop that runs the checks may leak into the program's.
 CHOSEN_PER_SESSION = ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
-                      "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM", "XAUTHORITY")
+                      "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM", "XAUTHORITY", "SESSION_MANAGER")
 LOCALE_VARIABLES = ("LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_NUMERIC", "LC_TIME",
                     "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES", "LC_PAPER", "LC_NAME",
                     "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION")

@@ -1,0 +1,4 @@
+// Windows has no session bus for Qt to ask for: nothing to keep to.
+#include "SessionBus.h"
+
+void useOnlyTheGivenSessionBus() {}

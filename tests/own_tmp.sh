@@ -1,0 +1,22 @@
+# Sourced by isolated.sh and surroundings.sh: whether each test can have a /tmp of its own, as
+# systemd's PrivateTmp gives a service, and how. Prints "mount" (root: a mount namespace, root
+# stays real root), "user" (an unprivileged user namespace to mount in) or "none".
+# Usage: own_tmp_way PATH...   (the test's files: a folder mounted on /tmp would hide them there)
+own_tmp_way() {
+  local path
+  for path in "$@"; do
+    case $(realpath -m "$path")/ in /tmp/*)
+      echo none
+      return
+      ;;
+    esac
+  done
+  # Tried in a namespace that is thrown away at once: a container may refuse either way.
+  if [ "$(id -u)" -eq 0 ] && unshare --mount -- mount --bind /tmp /tmp 2>/dev/null; then
+    echo mount
+  elif unshare --user --map-root-user --mount -- mount --bind /tmp /tmp 2>/dev/null; then
+    echo user
+  else
+    echo none
+  fi
+}
