@@ -100,3 +100,33 @@ def test_stop_under_the_about_box_does_nothing(reader: Reader, x_session: XSessi
     x_session.keys("Escape")
     assert wait_until(lambda: atspi.window(reader.app, ABOUT) is None, 5), \
         "Esc left the About box"
+
+
+# A question about a text is answered at once; a program that loops on it never answers.
+ANSWER_SECONDS = 5
+
+
+def open_main(reader: Reader, x: XSession):
+    return reader.app[0]
+
+
+def open_save_options(reader: Reader, x: XSession):
+    x.keys("ctrl+s")
+    dialog = wait_until(lambda: reader.atspi.window(reader.app, "Save Options"), 10)
+    assert dialog, "Ctrl+S opened no Save Options"
+    return dialog
+
+
+@pytest.mark.parametrize("open_window", [open_main, open_save_options, open_about],
+                         ids=["main window", "Save Options", "About box"])
+def test_every_text_answers_every_question(reader: Reader, x_session: XSession,
+                                           open_window) -> None:
+    atspi = reader.atspi
+    assert atspi.wait_for_node(reader.app, "push button", "Start"), "no Start button"
+    window = open_window(reader, x_session)
+    texts = atspi.text_objects(window)
+    assert texts, "no text in the window:\n" + atspi.describe(window)
+    # Named first: a program that stopped answering cannot name them any more.
+    for node, name in [(node, f"{node.getRoleName()} {node.name!r}") for node in texts]:
+        faults = atspi.unanswered(node, ANSWER_SECONDS)
+        assert not faults, name + ":\n" + "\n".join(faults[:20])
