@@ -2,6 +2,7 @@
 
 #include "ControlSurface.h"
 #include "ErrorBox.h"
+#include "TextBoundaries.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -142,9 +143,28 @@ public:
     void removeSelection(int) override {}
     void setSelection(int, int, int) override {}
     void scrollToSubstring(int, int) override {}
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                             int *endOffset) const override
+    {
+        return TextBoundaries::textBefore(shownText(), offset, boundary, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                            int *endOffset) const override
+    {
+        return TextBoundaries::textAfter(shownText(), offset, boundary, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                         int *endOffset) const override
+    {
+        return TextBoundaries::textAt(shownText(), offset, boundary, startOffset, endOffset);
+    }
     QString attributes(int offset, int *startOffset, int *endOffset) const override
     {
-        *startOffset = *endOffset = offset;
+        // One run, the whole text: a reader that reads by runs reads all of it.
+        const int length = characterCount();
+        const bool inside = offset >= 0 && offset <= length;
+        *startOffset = inside ? 0 : -1;
+        *endOffset = inside ? length : -1;
         return {};
     }
 

@@ -19,6 +19,7 @@
 #include "SaveGlyph.h"
 #include "StampWidth.h"
 #include "Stopwatch.h"
+#include "TextAccessibility.h"
 #include "TextFit.h"
 #include "TimeLogWriter.h"
 
@@ -239,6 +240,7 @@ TfrmSaveOptions::TfrmSaveOptions(Stopwatch &stopwatch, const ApplicationTitle &a
 
 void TfrmSaveOptions::createControls()
 {
+    installTextAccessibility();
     // clang-format off
     //                                   name              parent     left top width height  text
     lblStart       = control<QLabel>     ("lblStart",       this,      { 13, 151,   0,  0},   "lblStart");

@@ -141,7 +141,7 @@ def text_queries(node) -> Iterator[tuple[str, object]]:
 def unanswered(node, seconds: float) -> list[str]:
     """The questions about node's text that got no answer, or none within seconds, or a range
     that is not a piece of its text. A question left unanswered leaves the program busy, so the
-    rest are not asked. No piece there is told by an empty one, at -1 as Qt has it or not."""
+    rest are not asked, and it comes first. No piece there is told by an empty one, at -1 as Qt has it or not."""
     Atspi.set_timeout(int(seconds * 1000), -1)
     whole = text_of(node) or ""
     faults = []
@@ -150,10 +150,10 @@ def unanswered(node, seconds: float) -> list[str]:
         try:
             answer = ask()
         except GLib.Error as error:
-            return faults + [f"{question}: {error.message}"]
+            return [f"{question}: {error.message}"] + faults
         took = time.monotonic() - began
         if took > seconds:
-            return faults + [f"{question}: answered after {took:.1f} s"]
+            return [f"{question}: answered after {took:.1f} s"] + faults
         if answer.content == "" and answer.start_offset == answer.end_offset == -1:
             continue
         if not (0 <= answer.start_offset <= answer.end_offset <= len(whole)) or \

@@ -126,6 +126,8 @@ def test_every_text_answers_every_question(reader: Reader, x_session: XSession,
     window = open_window(reader, x_session)
     texts = atspi.text_objects(window)
     assert texts, "no text in the window:\n" + atspi.describe(window)
+    print("--- the texts asked:\n" + "\n".join(f"{node.getRoleName()} {node.name!r}"
+                                              for node in texts))
     # Named first: a program that stopped answering cannot name them any more.
     for node, name in [(node, f"{node.getRoleName()} {node.name!r}") for node in texts]:
         faults = atspi.unanswered(node, ANSWER_SECONDS)
