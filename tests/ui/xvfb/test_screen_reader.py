@@ -132,3 +132,26 @@ def test_every_text_answers_every_question(reader: Reader, x_session: XSession,
     for node, name in [(node, f"{node.getRoleName()} {node.name!r}") for node in texts]:
         faults = atspi.unanswered(node, ANSWER_SECONDS)
         assert not faults, name + ":\n" + "\n".join(faults[:20])
+
+
+def test_fields_read_whole(reader: Reader, x_session: XSession) -> None:
+    # A screen reader speaks a field as its line at the caret, and in runs of its attributes:
+    # both hold the whole text, the caret at its start or at its end.
+    atspi = reader.atspi
+    assert atspi.wait_for_node(reader.app, "push button", "Start"), "no Start button"
+    dialog = open_save_options(reader, x_session)
+    fields = [node for node in atspi.nodes(dialog) if node.getRoleName() == "text"]
+    assert len(fields) == 3, atspi.describe(dialog)
+    for field in fields:
+        text = field.queryText()
+        whole = text.getText(0, -1)
+        assert whole, f"{field.name!r} reads nothing"
+        carets = (0, len(whole))
+        lines = {caret: tuple(text.getTextAtOffset(caret, atspi.pyatspi.TEXT_BOUNDARY_LINE_START))
+                 for caret in carets}
+        assert all(line == (whole, 0, len(whole)) for line in lines.values()), \
+            f"{field.name!r}: its line, by the caret, reads {lines}"
+        for caret in carets:
+            for run in (text.getAttributeRun(caret, True), text.getAttributes(caret)):
+                assert tuple(run)[1:] == (0, len(whole)), \
+                    f"{field.name!r}, the caret at {caret}: its run of attributes is {run}"
