@@ -5,6 +5,7 @@
 #include "AppError.h"
 #include "Application.h"
 #include "ApplicationTitle.h"
+#include "CheckBoxStyle.h"
 #include "ControlSurface.h"
 #include "ErrorBox.h"
 #include "FixedFrame.h"
@@ -209,6 +210,7 @@ void TForm1::createControls()
     QPalette silver = CheckBox1->palette();
     silver.setColor(QPalette::WindowText, Silver);
     CheckBox1->setPalette(silver);
+    CheckBox1->setStyle(checkBoxStyle());
     CheckBox1->setFocus();
 }
 
