@@ -33,8 +33,8 @@ double contrastOnBlack(QColor colour)
 QPalette highContrast()
 {
     QPalette palette;
-    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button,
-                            QPalette::AlternateBase})
+    for (const auto role :
+         {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase})
         palette.setColor(role, Qt::black);
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(role, Qt::white);

@@ -22,6 +22,7 @@
 #include "TextAccessibility.h"
 #include "TextFit.h"
 #include "TimeLogWriter.h"
+#include "UnavailableNotice.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -279,6 +280,10 @@ void TfrmSaveOptions::createControls()
     BitBtn1->setDefault(true);
     // The default name is only a suggestion: saving takes a change to it first.
     BitBtn1->setEnabled(false);
+    new UnavailableNotice(BitBtn1, {txtfilename, txtprojectname, txtcomment},
+                          QStringLiteral("Save is unavailable until a log file name is typed or "
+                                         "chosen."),
+                          this);
     holdTexts();
     placeStamps();
 

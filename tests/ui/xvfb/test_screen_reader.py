@@ -155,3 +155,24 @@ def test_fields_read_whole(reader: Reader, x_session: XSession) -> None:
             for run in (text.getAttributeRun(caret, True), text.getAttributes(caret)):
                 assert tuple(run)[1:] == (0, len(whole)), \
                     f"{field.name!r}, the caret at {caret}: its run of attributes is {run}"
+
+
+def test_save_tells_it_is_unavailable(reader: Reader, x_session: XSession) -> None:
+    # Focus passes a disabled Save by, and Enter in a field does nothing: the fields say why.
+    atspi = reader.atspi
+    assert atspi.wait_for_node(reader.app, "push button", "Start"), "no Start button"
+    dialog = open_save_options(reader, x_session)
+    save = atspi.find(dialog, "push button", "Save")
+    assert save, atspi.describe(dialog)
+    fields = [node for node in atspi.nodes(dialog) if node.getRoleName() == "text"]
+    assert len(fields) == 3, atspi.describe(dialog)
+
+    def told() -> list[str]:
+        return [node.description for node in [save] + fields]
+
+    assert not save.getState().contains(atspi.pyatspi.STATE_SENSITIVE)
+    assert all("Save is unavailable" in description for description in told()), told()
+    x_session.type("trail.txt")  # over the selected suggestion
+    assert wait_until(lambda: save.getState().contains(atspi.pyatspi.STATE_SENSITIVE), 5), \
+        "a new name left Save disabled"
+    assert wait_until(lambda: not any(told()), 5), told()
