@@ -11,6 +11,7 @@
 #include "FixedFrame.h"
 #include "Fonts.h"
 #include "LocaleSettings.h"
+#include "MenuItemAccessibility.h"
 #include "NamedColours.h"
 #include "ReadingOrder.h"
 #include "SettingsNotice.h"
@@ -240,6 +241,7 @@ void TForm1::createMenu()
     };
     // clang-format on
 
+    installMenuItemAccessibility(); // the shortcuts read as a screen reader looks for them
     const auto fill = [this](QMenu *menu, const auto &items) {
         for (const ItemRow &row : items) {
             if (!row.field) {

@@ -176,3 +176,21 @@ def test_save_tells_it_is_unavailable(reader: Reader, x_session: XSession) -> No
     assert wait_until(lambda: save.getState().contains(atspi.pyatspi.STATE_SENSITIVE), 5), \
         "a new name left Save disabled"
     assert wait_until(lambda: not any(told()), 5), told()
+
+
+# What the menus show beside each item, as GTK names the keys; Orca reads the third part of
+# an item's key binding as its shortcut.
+SHORTCUTS = {"Start": "s", "Stop": "Escape", "Reset": "r", "Save Log": "<Control>s",
+             "Exit": "<Control>x", "About": "F1"}
+
+
+def test_menu_items_tell_their_shortcuts(reader: Reader) -> None:
+    atspi = reader.atspi
+    assert atspi.wait_for_node(reader.app, "menu item", "About"), "no menu item About"
+    items = {node.name: node for node in atspi.nodes(reader.app)
+             if node.getRoleName() == "menu item"}
+    read = {name: items[name].queryAction().getKeyBinding(0).split(";")
+            for name in SHORTCUTS if name in items}
+    assert {name: parts[2:3] for name, parts in read.items()} == \
+        {name: [shortcut] for name, shortcut in SHORTCUTS.items()}, read
+    assert read["Exit"][0] == "x" and read["About"][0] == "a", read
