@@ -233,6 +233,18 @@ public:
         return nullptr;
     }
 
+    /// One interface per control for the life of the surface, as the accessibility cache wants.
+    QAccessibleInterface *interfaceFor(GraphicControl *control) const
+    {
+        for (const Child &entry : m_children) {
+            if (entry.control == control)
+                return QAccessible::accessibleInterface(entry.id);
+        }
+        auto *created = new GraphicControlAccessible(surface(), control);
+        m_children.push_back({control, QAccessible::registerAccessibleInterface(created)});
+        return created;
+    }
+
 private:
     struct Child
     {
@@ -253,18 +265,6 @@ private:
         return controls;
     }
 
-    /// One interface per control for the life of the surface, as the accessibility cache wants.
-    QAccessibleInterface *interfaceFor(GraphicControl *control) const
-    {
-        for (const Child &entry : m_children) {
-            if (entry.control == control)
-                return QAccessible::accessibleInterface(entry.id);
-        }
-        auto *created = new GraphicControlAccessible(surface(), control);
-        m_children.push_back({control, QAccessible::registerAccessibleInterface(created)});
-        return created;
-    }
-
     mutable std::vector<Child> m_children;
 };
 
@@ -276,6 +276,19 @@ QAccessibleInterface *surfaceFactory(const QString &className, QObject *object)
 }
 
 } // namespace
+
+void tellTextChanged(ControlSurface &surface, GraphicControl &control, const QString &before)
+{
+    if (!QAccessible::isActive() || control.accessible().role == QAccessible::NoRole)
+        return;
+    auto *owner =
+        dynamic_cast<ControlSurfaceAccessible *>(QAccessible::queryAccessibleInterface(&surface));
+    if (!owner)
+        return;
+    QAccessibleTextUpdateEvent changed(owner->interfaceFor(&control), 0, before,
+                                       control.accessibleValue());
+    QAccessible::updateAccessibility(&changed);
+}
 
 void installSurfaceAccessibility()
 {

@@ -15,6 +15,7 @@
 #include "NamedColours.h"
 #include "ReadingOrder.h"
 #include "SettingsNotice.h"
+#include "SpokenStatus.h"
 #include "Unit2.h"
 
 #include <QCheckBox>
@@ -195,8 +196,12 @@ void TForm1::createControls()
     button(Shape1, "Start");
     button(Shape2, "Stop");
     button(Shape3, "Reset");
-    // Read when asked; a change of the count is not announced every second.
+    // Read when asked, as a timer is: each change is told as a change of its text, which a
+    // screen reader does not speak every second. (Qt's bridge has no timer role: a clock would
+    // reach it as an unknown object.) What a command does to it is told once (tellCount), and
+    // the taskbar's text is the window's status.
     Label3->setAccessible({QAccessible::StaticText, QStringLiteral("Elapsed time"), {}, {}});
+    m_spoken = std::make_unique<SpokenStatus>(m_surface);
 
     CheckBox1 = new QCheckBox(QStringLiteral("Minimize on Start"), m_surface);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -328,6 +333,7 @@ QString TForm1::DisplayText() const
 void TForm1::SetApplicationTitle(const QString &title)
 {
     m_application.setTitle(title);
+    m_spoken->setStatus(title);
 }
 
 // --- Handlers ---------------------------------------------------------------------------------
@@ -352,16 +358,19 @@ void TForm1::Timer2Timer()
 void TForm1::Start1Click()
 {
     Unit1::stopwatch().Start();
+    tellCount();
 }
 
 void TForm1::Stop1Click()
 {
     Unit1::stopwatch().Stop();
+    tellCount();
 }
 
 void TForm1::Reset1Click()
 {
     Unit1::stopwatch().Reset();
+    tellCount();
 }
 
 void TForm1::Label1MouseUp()
@@ -415,6 +424,13 @@ void TForm1::Exit1Click()
 void TForm1::About1Click()
 {
     ShowAboutBox(Unit1::clockTexts().settings().thousandsSeparator, m_application.mainWindow());
+}
+
+void TForm1::tellCount()
+{
+    const bool counting = TickInterval() != Stopwatch::StoppedInterval;
+    m_spoken->tell((counting ? QStringLiteral("Counting, ") : QStringLiteral("Stopped, ")) +
+                   DisplayText());
 }
 
 // --- Window -----------------------------------------------------------------------------------

@@ -163,6 +163,36 @@ def unanswered(node, seconds: float) -> list[str]:
     return faults
 
 
+class Events:
+    """The events of the given kinds ("object:text-changed:insert") that reach this process
+    from the program pid, as (kind, source's name, any_data) while heard() is polled."""
+
+    def __init__(self, pid: int, *kinds: str):
+        self.pid = pid
+        self.kinds = kinds
+        self.seen: list[tuple[str, str, object]] = []
+        self.listener = Atspi.EventListener.new(self._heard)
+        for kind in kinds:
+            self.listener.register(kind)
+
+    def _heard(self, event) -> None:
+        try:
+            if event.source.get_process_id() == self.pid:
+                self.seen.append((event.type, event.source.name, event.any_data))
+        except GLib.Error:
+            pass  # a source that has gone
+
+    def heard(self) -> list[tuple[str, str, object]]:
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+        return self.seen
+
+    def stop(self) -> None:
+        for kind in self.kinds:
+            self.listener.deregister(kind)
+
+
 def about_box_from_menu(pid: int) -> subprocess.Popen:
     """Chooses Help > About from another process, which the caller waits for once the box is
     closed. The program answers the About action only when the box closes, and a pending call

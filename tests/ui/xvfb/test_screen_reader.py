@@ -194,3 +194,37 @@ def test_menu_items_tell_their_shortcuts(reader: Reader) -> None:
     assert {name: parts[2:3] for name, parts in read.items()} == \
         {name: [shortcut] for name, shortcut in SHORTCUTS.items()}, read
     assert read["Exit"][0] == "x" and read["About"][0] == "a", read
+
+
+def test_commands_are_told_and_the_count_is_the_status(reader: Reader) -> None:
+    # Start, Stop and Reset leave the focus where it was: each is told as a notification, and
+    # the status bar reads the taskbar's text, the count with it.
+    atspi = reader.atspi
+    start = atspi.wait_for_node(reader.app, "push button", "Start")
+    assert start, "no Start button"
+    main = reader.app[0]
+    display = atspi.find(main, "label", "Elapsed time")
+    notice = next((node for node in atspi.nodes(main) if node.getRoleName() == "notification"),
+                  None)
+    status = next((node for node in atspi.nodes(main) if node.getRoleName() == "status bar"),
+                  None)
+    assert display and notice and status, atspi.describe(main)
+    assert status.name == "Elapsed: 00:00:00"
+
+    def told() -> str:
+        return notice.name if notice.getState().contains(atspi.pyatspi.STATE_SHOWING) else ""
+
+    events = atspi.Events(reader.program.pid, "object:text-changed:insert")
+    atspi.press(start)
+    assert wait_until(lambda: told() == "Counting, 00:00:00", 5), told()
+    # Each tick is told as a change of the count's text, to be read when asked.
+    ticked = ("object:text-changed:insert", "Elapsed time", "00:00:01")
+    assert wait_until(lambda: ticked in events.heard(), 5), events.heard()
+    events.stop()
+    atspi.press(atspi.find(main, "push button", "Stop"))
+    stopped = read_count(reader, display)
+    assert wait_until(lambda: told() == "Stopped, " + stopped, 5), (told(), stopped)
+    assert status.name == "Elapsed: " + stopped
+    atspi.press(atspi.find(main, "push button", "Reset"))
+    assert wait_until(lambda: told() == "Stopped, 00:00:00", 5), told()
+    assert wait_until(lambda: status.name == "Elapsed: 00:00:00", 5), status.name
