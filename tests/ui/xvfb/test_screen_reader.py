@@ -117,8 +117,31 @@ def open_save_options(reader: Reader, x: XSession):
     return dialog
 
 
-@pytest.mark.parametrize("open_window", [open_main, open_save_options, open_about],
-                         ids=["main window", "Save Options", "About box"])
+def alert(reader: Reader):
+    return next((child for child in reader.app
+                 if child is not None and child.getRoleName() == "alert"), None)
+
+
+def open_error_box(reader: Reader, x: XSession):
+    open_save_options(reader, x)
+    x.type("missing/log.txt")  # over the selected suggestion, into no folder
+    x.keys("Return")
+    box = wait_until(lambda: alert(reader), 10)
+    assert box, "a save into no folder showed no error box"
+    return box
+
+
+def open_exit_question(reader: Reader, x: XSession):
+    x.keys("ctrl+x")
+    question = wait_until(lambda: alert(reader), 10)
+    assert question, "Ctrl+X asked nothing"
+    return question
+
+
+@pytest.mark.parametrize("open_window", [open_main, open_save_options, open_about,
+                                         open_error_box, open_exit_question],
+                         ids=["main window", "Save Options", "About box", "error box",
+                              "Exit question"])
 def test_every_text_answers_every_question(reader: Reader, x_session: XSession,
                                            open_window) -> None:
     atspi = reader.atspi
