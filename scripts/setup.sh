@@ -27,6 +27,7 @@ test_packages=(
   weston                                      # the Wayland check, on weston's headless backend
   at-spi2-core python3-pyatspi dbus-daemon    # the screen-reader check over AT-SPI
   dbus-x11                                    # dbus-launch, which a program must not start
+  orca speech-dispatcher espeak-ng speech-dispatcher-espeak-ng  # the real screen reader, speaking
   python3-pytest python3-xlib python3-pil     # the real-window checks' harness, its X and pixels
   locales                                     # the C library's locales, for the ones below
   acl                                         # the writer's check that an access ACL is kept

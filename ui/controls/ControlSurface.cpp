@@ -2,6 +2,7 @@
 
 #include "ErrorBox.h"
 #include "SurfaceAccessibility.h"
+#include "TextAccessibility.h"
 
 #include <QChildEvent>
 #include <QEnterEvent>
@@ -14,6 +15,7 @@
 ControlSurface::ControlSurface(QWidget *parent) : QWidget(parent)
 {
     installSurfaceAccessibility();
+    installTextAccessibility(); // for the fields and labels of the windows over this one too
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

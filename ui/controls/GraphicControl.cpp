@@ -3,6 +3,7 @@
 #include "ControlSurface.h"
 #include "Fonts.h"
 #include "NamedColours.h"
+#include "SurfaceAccessibility.h"
 #include "TextFit.h"
 
 #include <QFontDatabase>
@@ -76,9 +77,12 @@ void TextLabel::setText(const QString &text)
 {
     if (text == m_text)
         return;
+    const QString before = m_text;
     m_text = text;
     invalidate();
     autoSize();
+    if (surface())
+        tellTextChanged(*surface(), *this, before);
 }
 
 void TextLabel::setColor(const QColor &color)

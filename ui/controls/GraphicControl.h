@@ -56,6 +56,8 @@ public:
 
 protected:
     void invalidate() const;
+    /// The surface that paints the control; null until it is added to one.
+    class ControlSurface *surface() const { return m_surface; }
 
 private:
     friend class ControlSurface;

@@ -2,6 +2,7 @@
 
 #include "ControlSurface.h"
 #include "ErrorBox.h"
+#include "TextBoundaries.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -142,9 +143,28 @@ public:
     void removeSelection(int) override {}
     void setSelection(int, int, int) override {}
     void scrollToSubstring(int, int) override {}
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                             int *endOffset) const override
+    {
+        return TextBoundaries::textBefore(shownText(), offset, boundary, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                            int *endOffset) const override
+    {
+        return TextBoundaries::textAfter(shownText(), offset, boundary, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
+                         int *endOffset) const override
+    {
+        return TextBoundaries::textAt(shownText(), offset, boundary, startOffset, endOffset);
+    }
     QString attributes(int offset, int *startOffset, int *endOffset) const override
     {
-        *startOffset = *endOffset = offset;
+        // One run, the whole text: a reader that reads by runs reads all of it.
+        const int length = characterCount();
+        const bool inside = offset >= 0 && offset <= length;
+        *startOffset = inside ? 0 : -1;
+        *endOffset = inside ? length : -1;
         return {};
     }
 
@@ -213,6 +233,18 @@ public:
         return nullptr;
     }
 
+    /// One interface per control for the life of the surface, as the accessibility cache wants.
+    QAccessibleInterface *interfaceFor(GraphicControl *control) const
+    {
+        for (const Child &entry : m_children) {
+            if (entry.control == control)
+                return QAccessible::accessibleInterface(entry.id);
+        }
+        auto *created = new GraphicControlAccessible(surface(), control);
+        m_children.push_back({control, QAccessible::registerAccessibleInterface(created)});
+        return created;
+    }
+
 private:
     struct Child
     {
@@ -233,18 +265,6 @@ private:
         return controls;
     }
 
-    /// One interface per control for the life of the surface, as the accessibility cache wants.
-    QAccessibleInterface *interfaceFor(GraphicControl *control) const
-    {
-        for (const Child &entry : m_children) {
-            if (entry.control == control)
-                return QAccessible::accessibleInterface(entry.id);
-        }
-        auto *created = new GraphicControlAccessible(surface(), control);
-        m_children.push_back({control, QAccessible::registerAccessibleInterface(created)});
-        return created;
-    }
-
     mutable std::vector<Child> m_children;
 };
 
@@ -256,6 +276,19 @@ QAccessibleInterface *surfaceFactory(const QString &className, QObject *object)
 }
 
 } // namespace
+
+void tellTextChanged(ControlSurface &surface, GraphicControl &control, const QString &before)
+{
+    if (!QAccessible::isActive() || control.accessible().role == QAccessible::NoRole)
+        return;
+    auto *owner =
+        dynamic_cast<ControlSurfaceAccessible *>(QAccessible::queryAccessibleInterface(&surface));
+    if (!owner)
+        return;
+    QAccessibleTextUpdateEvent changed(owner->interfaceFor(&control), 0, before,
+                                       control.accessibleValue());
+    QAccessible::updateAccessibility(&changed);
+}
 
 void installSurfaceAccessibility()
 {

@@ -5,15 +5,18 @@
 #include "AppError.h"
 #include "Application.h"
 #include "ApplicationTitle.h"
+#include "CheckBoxStyle.h"
 #include "ControlSurface.h"
 #include "ErrorBox.h"
 #include "FixedFrame.h"
 #include "Fonts.h"
 #include "LocaleSettings.h"
 #include "LostWindow.h"
+#include "MenuItemAccessibility.h"
 #include "NamedColours.h"
 #include "ReadingOrder.h"
 #include "SettingsNotice.h"
+#include "SpokenStatus.h"
 #include "Unit2.h"
 
 #include <QCheckBox>
@@ -199,8 +202,12 @@ void TForm1::createControls()
     button(Shape1, "Start");
     button(Shape2, "Stop");
     button(Shape3, "Reset");
-    // Read when asked; a change of the count is not announced every second.
+    // Read when asked, as a timer is: each change is told as a change of its text, which a
+    // screen reader does not speak every second. (Qt's bridge has no timer role: a clock would
+    // reach it as an unknown object.) What a command does to it is told once (tellCount), and
+    // the taskbar's text is the window's status.
     Label3->setAccessible({QAccessible::StaticText, QStringLiteral("Elapsed time"), {}, {}});
+    m_spoken = std::make_unique<SpokenStatus>(m_surface);
 
     CheckBox1 = new QCheckBox(QStringLiteral("Minimize on Start"), m_surface);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -215,6 +222,7 @@ void TForm1::createControls()
     QPalette silver = CheckBox1->palette();
     silver.setColor(QPalette::WindowText, Silver);
     CheckBox1->setPalette(silver);
+    CheckBox1->setStyle(checkBoxStyle());
     CheckBox1->setFocus();
 }
 
@@ -244,6 +252,7 @@ void TForm1::createMenu()
     };
     // clang-format on
 
+    installMenuItemAccessibility(); // the shortcuts read as a screen reader looks for them
     const auto fill = [this](QMenu *menu, const auto &items) {
         for (const ItemRow &row : items) {
             if (!row.field) {
@@ -330,6 +339,7 @@ QString TForm1::DisplayText() const
 void TForm1::SetApplicationTitle(const QString &title)
 {
     m_application.setTitle(title);
+    m_spoken->setStatus(title);
 }
 
 // --- Handlers ---------------------------------------------------------------------------------
@@ -354,16 +364,19 @@ void TForm1::Timer2Timer()
 void TForm1::Start1Click()
 {
     Unit1::stopwatch().Start();
+    tellCount();
 }
 
 void TForm1::Stop1Click()
 {
     Unit1::stopwatch().Stop();
+    tellCount();
 }
 
 void TForm1::Reset1Click()
 {
     Unit1::stopwatch().Reset();
+    tellCount();
 }
 
 void TForm1::Label1MouseUp()
@@ -417,6 +430,13 @@ void TForm1::Exit1Click()
 void TForm1::About1Click()
 {
     ShowAboutBox(Unit1::clockTexts().settings().thousandsSeparator, m_application.mainWindow());
+}
+
+void TForm1::tellCount()
+{
+    const bool counting = TickInterval() != Stopwatch::StoppedInterval;
+    m_spoken->tell((counting ? QStringLiteral("Counting, ") : QStringLiteral("Stopped, ")) +
+                   DisplayText());
 }
 
 // --- Window -----------------------------------------------------------------------------------

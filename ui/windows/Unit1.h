@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QSize>
 
+#include <memory>
+
 class ApplicationTitle;
 class ControlSurface;
 class EllipseShape;
@@ -17,6 +19,7 @@ class QAction;
 class QCheckBox;
 class QMenu;
 class QTimer;
+class SpokenStatus;
 
 namespace Unit1 {
 
@@ -95,6 +98,8 @@ private:
     void selectMenuBar();
     /// Keeps the window fixed in size, or filling the screen where it was started maximized.
     void followWindowState();
+    /// Tells a screen reader what a command did to the count.
+    void tellCount();
 
     // StopwatchHost
     void SetTickInterval(int milliseconds) override;
@@ -105,6 +110,7 @@ private:
 
     ApplicationTitle &m_application;
     ControlSurface *m_surface = nullptr;
+    std::unique_ptr<SpokenStatus> m_spoken;
     QSize m_surfaceSize; // as the controls need it, which a maximized window exceeds
     bool m_centred = false;
     bool m_shown = false;

@@ -18,8 +18,10 @@
 #include "SaveGlyph.h"
 #include "StampWidth.h"
 #include "Stopwatch.h"
+#include "TextAccessibility.h"
 #include "TextFit.h"
 #include "TimeLogWriter.h"
+#include "UnavailableNotice.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -339,6 +341,7 @@ TfrmSaveOptions::TfrmSaveOptions(Stopwatch &stopwatch, const ApplicationTitle &a
 
 void TfrmSaveOptions::createControls()
 {
+    installTextAccessibility();
     // clang-format off
     //                                   name              parent     left top width height  text
     lblStart       = control<QLabel>     ("lblStart",       this,      { 13, 151,   0,  0},   "lblStart");
@@ -377,6 +380,10 @@ void TfrmSaveOptions::createControls()
     BitBtn1->setDefault(true);
     // The default name is only a suggestion: saving takes a change to it first.
     BitBtn1->setEnabled(false);
+    new UnavailableNotice(BitBtn1, {txtfilename, txtprojectname, txtcomment},
+                          QStringLiteral("Save is unavailable until a log file name is typed or "
+                                         "chosen."),
+                          this);
     holdTexts();
     placeStamps();
 

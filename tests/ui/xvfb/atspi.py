@@ -10,6 +10,7 @@ from __future__ import annotations
 
 import subprocess
 import sys
+import time
 from typing import Iterator, Optional
 
 import gi
@@ -104,6 +105,92 @@ def labels(root) -> list[tuple[str, str]]:
     """The role and name of each text (label) and link below root."""
     return [(node.getRoleName(), node.name) for node in nodes(root)
             if node.getRoleName() in ("label", "link")]
+
+
+# Every way AT-SPI asks for a piece of text around an offset.
+BOUNDARIES = [getattr(Atspi.TextBoundaryType, name) for name in
+              ("CHAR", "WORD_START", "WORD_END", "SENTENCE_START", "SENTENCE_END",
+               "LINE_START", "LINE_END")]
+
+
+def text_objects(root) -> list:
+    """Every node below root that offers text."""
+    found = []
+    for node in nodes(root):
+        try:
+            node.queryText()
+        except NotImplementedError:
+            continue
+        found.append(node)
+    return found
+
+
+def text_queries(node) -> Iterator[tuple[str, object]]:
+    """Each question about node's text at each offset, end included, as a name and a call. (Qt's
+    bridge has no get_string_at_offset: the program is never asked by granularity.)"""
+    text = node.queryText()
+    for offset in range(text.characterCount + 1):
+        for boundary in BOUNDARIES:
+            for ask in (Atspi.Text.get_text_at_offset, Atspi.Text.get_text_before_offset,
+                        Atspi.Text.get_text_after_offset):
+                yield (f"{ask.__name__}({offset}, {boundary.value_nick})",
+                       lambda ask=ask, offset=offset, boundary=boundary:
+                       ask(node, offset, boundary))
+
+
+def unanswered(node, seconds: float) -> list[str]:
+    """The questions about node's text that got no answer, or none within seconds, or a range
+    that is not a piece of its text. A question left unanswered leaves the program busy, so the
+    rest are not asked, and it comes first. No piece there is told by an empty one, at -1 as Qt has it or not."""
+    Atspi.set_timeout(int(seconds * 1000), -1)
+    whole = text_of(node) or ""
+    faults = []
+    for question, ask in text_queries(node):
+        began = time.monotonic()
+        try:
+            answer = ask()
+        except GLib.Error as error:
+            return [f"{question}: {error.message}"] + faults
+        took = time.monotonic() - began
+        if took > seconds:
+            return [f"{question}: answered after {took:.1f} s"] + faults
+        if answer.content == "" and answer.start_offset == answer.end_offset == -1:
+            continue
+        if not (0 <= answer.start_offset <= answer.end_offset <= len(whole)) or \
+                answer.content != whole[answer.start_offset:answer.end_offset]:
+            faults.append(f"{question}: {answer.content!r} at "
+                          f"{answer.start_offset}..{answer.end_offset} of {whole!r}")
+    return faults
+
+
+class Events:
+    """The events of the given kinds ("object:text-changed:insert") that reach this process
+    from the program pid, as (kind, source's name, any_data) while heard() is polled."""
+
+    def __init__(self, pid: int, *kinds: str):
+        self.pid = pid
+        self.kinds = kinds
+        self.seen: list[tuple[str, str, object]] = []
+        self.listener = Atspi.EventListener.new(self._heard)
+        for kind in kinds:
+            self.listener.register(kind)
+
+    def _heard(self, event) -> None:
+        try:
+            if event.source.get_process_id() == self.pid:
+                self.seen.append((event.type, event.source.name, event.any_data))
+        except GLib.Error:
+            pass  # a source that has gone
+
+    def heard(self) -> list[tuple[str, str, object]]:
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+        return self.seen
+
+    def stop(self) -> None:
+        for kind in self.kinds:
+            self.listener.deregister(kind)
 
 
 def about_box_from_menu(pid: int) -> subprocess.Popen:
