@@ -96,14 +96,21 @@ private Q_SLOTS:
         showErrorBox(message);
         QVERIFY(*came);
 
-        const QString placed = QStringLiteral("frame %1x%2 at (%3,%4) in %5x%6")
-                                   .arg(frame.width())
-                                   .arg(frame.height())
-                                   .arg(frame.x())
-                                   .arg(frame.y())
-                                   .arg(available.width())
-                                   .arg(available.height());
-        QVERIFY2(frame.contains(client), qPrintable(placed));
+        const QString placed =
+            QStringLiteral("frame %1x%2 at (%3,%4) in %5x%6, client %7x%8 at (%9,%10)")
+                .arg(frame.width())
+                .arg(frame.height())
+                .arg(frame.x())
+                .arg(frame.y())
+                .arg(available.width())
+                .arg(available.height())
+                .arg(client.width())
+                .arg(client.height())
+                .arg(client.x())
+                .arg(client.y());
+        // At a scale of 125 %, Qt rounds the frame and the client to device-independent pixels
+        // apart: by a pixel, either way.
+        QVERIFY2(frame.adjusted(-1, -1, 1, 1).contains(client), qPrintable(placed));
         QVERIFY2(available.contains(frame), qPrintable(placed));
         QVERIFY2(client.contains(ok), "the OK button is cut off");
         QVERIFY2(!ok.intersects(label), "the OK button covers the text");
