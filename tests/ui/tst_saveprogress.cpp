@@ -7,6 +7,7 @@
 #include "FileReplace_linux.h"
 #include "GraphicControl.h"
 #include "ModalDriver.h"
+#include "SaveProgressWatch.h"
 #include "SavedSeam.h"
 #include "Stopwatch.h"
 #include "TimeLogWriter.h"
@@ -44,9 +45,6 @@ namespace {
 const QString StartStamp = QStringLiteral("Date: 12/21/99 Time: 9:00:00 AM");
 const QString EndStamp = QStringLiteral("Date: 12/21/99 Time: 10:30:15 AM");
 
-/// How long a save runs before its progress window shows.
-constexpr qint64 ProgressDelayMs = 3000;
-
 /// The first data sync of a save, the file's own, waits until the test lets it go on, as a slow
 /// disk's does; then it is the system's, or fails as a failing disk's does. Bounded, so that a
 /// program that runs none of the test's timers meanwhile fails the checks instead of hanging.
@@ -72,57 +70,6 @@ int gatedSync(int fd)
     }
     return systemFileReplaceCalls().fdatasync(fd);
 }
-
-/// The save's progress window, if it shows.
-QWidget *progressOver(const QWidget *dialog)
-{
-    auto *progress = dialog->findChild<QWidget *>(QStringLiteral("saveProgress"));
-    return progress && progress->isVisible() ? progress : nullptr;
-}
-
-/// How often the progress window showed, and when first, in milliseconds on `clock`.
-class ProgressWatch final : public QObject
-{
-public:
-    explicit ProgressWatch(const QElapsedTimer &clock) : m_clock(clock)
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~ProgressWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-    qint64 shown = -1;
-    int shows = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show &&
-            watched->objectName() == QLatin1String("saveProgress")) {
-            ++shows;
-            if (shown < 0)
-                shown = m_clock.elapsed();
-        }
-        return false;
-    }
-
-private:
-    const QElapsedTimer &m_clock;
-};
-
-/// Counts the paint events that reach a widget.
-class PaintCount final : public QObject
-{
-public:
-    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 /// Which windows are asked to close while the save waits.
 enum Asked

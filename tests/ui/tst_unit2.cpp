@@ -7,6 +7,7 @@
 #include "ModalDriver.h"
 #include "ReadingOrder.h"
 #include "ReadingOrderCheck.h"
+#include "SaveProgressWatch.h"
 #include "TestFiles.h"
 #include "TimeLogWriter.h"
 #include "Unit1.h"
@@ -218,64 +219,6 @@ constexpr int SaveLeft = 214;
 
 #ifdef Q_OS_LINUX
 // What the saves into a slow FIFO need; the FIFOs are Linux's.
-
-/// How long a save runs before its progress window shows.
-constexpr qint64 ProgressDelayMs = 3000;
-
-/// The progress window of the save that is running, if it shows.
-QWidget *progressOver(TfrmSaveOptions *dialog)
-{
-    auto *progress = dialog->findChild<QWidget *>(QStringLiteral("saveProgress"));
-    return progress && progress->isVisible() ? progress : nullptr;
-}
-
-/// When the save's progress window showed and went, in milliseconds on `clock`; -1 for never.
-class ProgressWatch final : public QObject
-{
-public:
-    explicit ProgressWatch(const QElapsedTimer &clock) : m_clock(clock)
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~ProgressWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-    qint64 shown = -1;
-    qint64 gone = -1;
-    int shows = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched->objectName() != QLatin1String("saveProgress"))
-            return false;
-        if (event->type() == QEvent::Show) {
-            ++shows;
-            if (shown < 0)
-                shown = m_clock.elapsed();
-        } else if (event->type() == QEvent::Hide) {
-            gone = m_clock.elapsed();
-        }
-        return false;
-    }
-
-private:
-    const QElapsedTimer &m_clock;
-};
-
-/// Counts the paint events that reach a widget.
-class PaintCount final : public QObject
-{
-public:
-    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 /// A comment that makes the log longer than `bytes`.
 QString commentOf(qsizetype bytes)
