@@ -18,7 +18,7 @@ import tempfile
 import threading
 import time
 from pathlib import Path
-from typing import Callable, Iterable, Optional, TypeVar
+from typing import Callable, Iterable, Iterator, Optional, TypeVar
 
 from PIL import Image
 from Xlib import X, Xatom
@@ -92,8 +92,8 @@ def short_folder() -> Path:
     return Path(tempfile.mkdtemp(prefix="tolvanic.", dir="/tmp"))
 
 
-def _group_members(group: int) -> list[int]:
-    members = []
+def live_processes() -> Iterator[tuple[int, str, list[str]]]:
+    """Each live process: its id, its command name and the fields of its stat after the name."""
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
@@ -103,9 +103,12 @@ def _group_members(group: int) -> list[int]:
             continue
         # The command name, in parentheses, may hold blanks: the fields after it are plain.
         fields = stat[stat.rindex(")") + 2:].split()
-        if int(fields[2]) == group and fields[0] != "Z":
-            members.append(int(entry))
-    return members
+        if fields[0] != "Z":
+            yield int(entry), stat[stat.index("(") + 1:stat.rindex(")")], fields
+
+
+def _group_members(group: int) -> list[int]:
+    return [pid for pid, _, fields in live_processes() if int(fields[2]) == group]
 
 
 class Process:

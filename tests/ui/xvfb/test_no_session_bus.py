@@ -12,7 +12,7 @@ from typing import Iterator
 
 import pytest
 
-from harness import XSession, make_home, wait_until
+from harness import XSession, live_processes, make_home, wait_until
 from windows_up import CLASS, WINDOWS
 
 PR_SET_CHILD_SUBREAPER = 36
@@ -21,19 +21,7 @@ PR_SET_CHILD_SUBREAPER = 36
 def orphans_of_ours() -> list[tuple[int, str]]:
     """The live processes whose parent is this one: with it their subreaper, what the program
     left running when it ended comes here instead of to init."""
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            stat = Path("/proc", entry, "stat").read_text()
-        except OSError:
-            continue
-        name = stat[stat.index("(") + 1:stat.rindex(")")]
-        state, parent = stat[stat.rindex(")") + 2:].split()[:2]
-        if int(parent) == os.getpid() and state != "Z":
-            found.append((int(entry), name))
-    return found
+    return [(pid, name) for pid, name, fields in live_processes() if int(fields[1]) == os.getpid()]
 
 
 @pytest.fixture
