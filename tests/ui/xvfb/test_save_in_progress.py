@@ -4,7 +4,6 @@ a window says that the save runs, and nothing closes until it has ended."""
 
 from __future__ import annotations
 
-import errno
 import fcntl
 import os
 import re
