@@ -5,6 +5,7 @@
 #include "ProductInfo.h"
 #include "QtSettings.h"
 #include "SessionBus.h"
+#include "SessionEnd.h"
 #include "SystemInfo.h"
 #include "Unit1.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
         QApplication app(argc, argv);
         noDisplay.reset();
         Application::endAtEveryQuit();
+        endWithTheSession();
         keepNoQtSettings();
         // The application name is also the X window class that the desktop entry names.
         QApplication::setApplicationName(ProductExecutable());
