@@ -26,11 +26,12 @@ import re
 import shutil
 import tempfile
 from pathlib import Path
+from contextlib import contextmanager
 from typing import Iterator
 
 import pytest
 
-from harness import WinePrefix, XSession, holds, make_home, wait_until
+from harness import Process, WinePrefix, XSession, holds, make_home, wait_until
 
 SOURCE = Path(__file__).resolve().parents[2]
 PACKAGE = SOURCE / "build-windows" / "package"
@@ -186,6 +187,30 @@ def explain(x: XSession, prefix: WinePrefix) -> None:
     if x.screen is not None:
         print("--- the windows:\n" + x.describe())
     print(prefix.logs())
+
+
+# The program's window class: Wine's name of the program.
+PROGRAM_CLASS = "tolvanic-stopwatch.exe"
+
+
+@contextmanager
+def zip_program(request: pytest.FixtureRequest, x: XSession, prefix: WinePrefix, stage: Path,
+                workdir: Path) -> Iterator[tuple[Process, int]]:
+    """The zip's program started in `workdir`, and its main window found by its class; stopped
+    at the end, and what it and Wine said shown when the check failed."""
+    program = prefix.start([stage / "tolvanic-stopwatch.exe"], workdir.parent / "program.log",
+                           cwd=workdir, LANG="en_US.UTF-8")
+    try:
+        window = x.wait_for_window(PROGRAM_CLASS, 30)
+        assert window, "no window:\n" + program.output()
+        yield program, window
+    finally:
+        if failed(request):
+            explain(x, prefix)
+            print("--- the program's output:\n" + program.output())
+        program.stop()
+        # The next check's program finds no window of this one's.
+        prefix.wait()
 
 
 @pytest.fixture

@@ -11,10 +11,9 @@ from typing import Iterator
 
 import pytest
 
-from conftest import explain, failed, new_prefix, painted
+from conftest import new_prefix, painted, zip_program
 from harness import Process, WinePrefix, XSession, report_faults, wait_until
 
-CLASS = "tolvanic-stopwatch.exe"
 # Windows' own US date has a four-digit year.
 CLOCK = (r"^(Sun|Mon|Tues|Wednes|Thurs|Fri|Satur)day: [0-9]{1,2}/[0-9]{1,2}/[0-9]{4} "
          r"[0-9]{1,2}:[0-9]{2}:[0-9]{2} (AM|PM)$")
@@ -50,20 +49,9 @@ class MainWindow:
 @pytest.fixture
 def main(request: pytest.FixtureRequest, x_session: XSession, prefix: WinePrefix, stage: Path,
          workdir: Path) -> Iterator[MainWindow]:
-    program = prefix.start([stage / "tolvanic-stopwatch.exe"], workdir.parent / "program.log",
-                           cwd=workdir, LANG="en_US.UTF-8")
-    try:
-        # By its class, Wine's name of the program: the title is what the first check reads.
-        window = x_session.wait_for_window(CLASS, 30)
-        assert window, "no window:\n" + program.output()
+    # By its class: the title is what the first check reads.
+    with zip_program(request, x_session, prefix, stage, workdir) as (program, window):
         yield MainWindow(x_session, program, window)
-    finally:
-        if failed(request):
-            explain(x_session, prefix)
-            print("--- the program's output:\n" + program.output())
-        program.stop()
-        # The next check's program finds no window of this one's.
-        prefix.wait()
 
 
 def test_caption_is_the_clock(main: MainWindow, dpi: int, shoot) -> None:

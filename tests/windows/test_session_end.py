@@ -11,10 +11,9 @@ from typing import Callable, Iterator, Optional
 
 import pytest
 
-from conftest import explain, failed, new_prefix
+from conftest import PROGRAM_CLASS as CLASS, new_prefix, zip_program
 from harness import Process, WinePrefix, XSession, wait_until
 
-CLASS = "tolvanic-stopwatch.exe"
 SAVE_OPTIONS = r"^Save Options$"
 CHOOSER = r"^Choose New TimeLog File$"
 QT_SETTINGS_KEY = r"HKCU\Software\QtProject"
@@ -43,19 +42,8 @@ class Running:
 @pytest.fixture
 def running(request: pytest.FixtureRequest, x_session: XSession, prefix: WinePrefix,
             stage: Path, workdir: Path) -> Iterator[Running]:
-    program = prefix.start([stage / "tolvanic-stopwatch.exe"], workdir.parent / "program.log",
-                           cwd=workdir, LANG="en_US.UTF-8")
-    try:
-        main = x_session.wait_for_window(CLASS, 30)
-        assert main, "no window:\n" + program.output()
+    with zip_program(request, x_session, prefix, stage, workdir) as (program, main):
         yield Running(x_session, program, main)
-    finally:
-        if failed(request):
-            explain(x_session, prefix)
-            print("--- the program's output:\n" + program.output())
-        program.stop()
-        # The next check's program finds no window of this one's.
-        prefix.wait()
 
 
 def _save_options(run: Running) -> Optional[int]:
