@@ -2,7 +2,7 @@
 
 #include "ControlSurface.h"
 #include "ErrorBox.h"
-#include "TextBoundaries.h"
+#include "TextAnswers.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -15,9 +15,8 @@ namespace {
 
 /// One painted control as a screen reader sees it. A label offers its text as a label's
 /// would, to be read on demand: nothing is announced when it changes.
-class GraphicControlAccessible final : public QAccessibleInterface,
-                                       public QAccessibleActionInterface,
-                                       public QAccessibleTextInterface
+class GraphicControlAccessible final : public ReadOnlyTextAnswers<QAccessibleInterface>,
+                                       public QAccessibleActionInterface
 {
 public:
     GraphicControlAccessible(ControlSurface *surface, GraphicControl *control)
@@ -107,12 +106,7 @@ public:
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
-    // Text, read only: no caret, no selection.
-    QString text(int startOffset, int endOffset) const override
-    {
-        return shownText().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(shownText().size()); }
+    // Text, read only.
     QRect characterRect(int offset) const override
     {
         const TextLabel *shown = label();
@@ -132,40 +126,12 @@ public:
         }
         return -1;
     }
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    int selectionCount() const override { return 0; }
-    void selection(int, int *startOffset, int *endOffset) const override
+
+protected:
+    QString shownText() const override
     {
-        *startOffset = *endOffset = 0;
-    }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    void scrollToSubstring(int, int) override {}
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                             int *endOffset) const override
-    {
-        return TextBoundaries::textBefore(shownText(), offset, boundary, startOffset, endOffset);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                            int *endOffset) const override
-    {
-        return TextBoundaries::textAfter(shownText(), offset, boundary, startOffset, endOffset);
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                         int *endOffset) const override
-    {
-        return TextBoundaries::textAt(shownText(), offset, boundary, startOffset, endOffset);
-    }
-    QString attributes(int offset, int *startOffset, int *endOffset) const override
-    {
-        // One run, the whole text: a reader that reads by runs reads all of it.
-        const int length = characterCount();
-        const bool inside = offset >= 0 && offset <= length;
-        *startOffset = inside ? 0 : -1;
-        *endOffset = inside ? length : -1;
-        return {};
+        const TextLabel *shown = label();
+        return shown ? shown->text() : QString();
     }
 
 private:
@@ -173,12 +139,6 @@ private:
     {
         return isValid() ? dynamic_cast<const TextLabel *>(m_control) : nullptr;
     }
-    QString shownText() const
-    {
-        const TextLabel *shown = label();
-        return shown ? shown->text() : QString();
-    }
-
     QPointer<ControlSurface> m_surface;
     GraphicControl *m_control;
 };

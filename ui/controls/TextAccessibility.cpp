@@ -1,6 +1,6 @@
 #include "TextAccessibility.h"
 
-#include "TextBoundaries.h"
+#include "TextAnswers.h"
 
 #include <QAccessibleWidget>
 #include <QLabel>
@@ -9,58 +9,6 @@
 #include <QValidator>
 
 namespace {
-
-/// The text answers shared by both: a piece at, before or after an offset, and the whole text
-/// as one run of attributes, so that a reader that goes by runs reads it whole.
-template <typename Base> class TextAnswers : public Base, public QAccessibleTextInterface
-{
-public:
-    using Base::Base;
-
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                             int *endOffset) const override
-    {
-        return TextBoundaries::textBefore(shownText(), caretFor(offset), boundary, startOffset,
-                                          endOffset);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                            int *endOffset) const override
-    {
-        return TextBoundaries::textAfter(shownText(), caretFor(offset), boundary, startOffset,
-                                         endOffset);
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                         int *endOffset) const override
-    {
-        return TextBoundaries::textAt(shownText(), caretFor(offset), boundary, startOffset,
-                                      endOffset);
-    }
-    QString text(int startOffset, int endOffset) const override
-    {
-        if (startOffset > endOffset)
-            return {};
-        return shownText().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(shownText().size()); }
-    QString attributes(int offset, int *startOffset, int *endOffset) const override
-    {
-        const auto length = int(shownText().size());
-        if (offset == -1)
-            offset = length;
-        const bool inside = offset >= 0 && offset <= length;
-        *startOffset = inside ? 0 : -1;
-        *endOffset = inside ? length : -1;
-        return {};
-    }
-
-    using Base::text;
-
-protected:
-    /// The text as a screen reader may read it: a hidden text reads as nothing.
-    virtual QString shownText() const = 0;
-    /// -2 stands for the caret, as Qt has it.
-    int caretFor(int offset) const { return offset == -2 ? cursorPosition() : offset; }
-};
 
 class LineEditAccessible final : public TextAnswers<QAccessibleWidget>,
                                  public QAccessibleEditableTextInterface
@@ -204,11 +152,11 @@ private:
 };
 
 /// A label of text (not a picture): its text read only, with no caret and no selection.
-class LabelAccessible final : public TextAnswers<QAccessibleWidget>
+class LabelAccessible final : public ReadOnlyTextAnswers<QAccessibleWidget>
 {
 public:
     explicit LabelAccessible(QLabel *label)
-        : TextAnswers<QAccessibleWidget>(label, QAccessible::StaticText)
+        : ReadOnlyTextAnswers<QAccessibleWidget>(label, QAccessible::StaticText)
     {}
 
     QString text(QAccessible::Text kind) const override
@@ -243,19 +191,8 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    int selectionCount() const override { return 0; }
-    void selection(int, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = *endOffset = 0;
-    }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint &) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
 
 protected:
     QString shownText() const override { return plainText(); }
