@@ -10,8 +10,7 @@ namespace LostWindow {
 
 /// Calls `lost` at once, as the window system's news that it has destroyed the native window
 /// of `window` arrives and before the events after it are handled, for as long as the widget
-/// lives; `lost` runs inside that news's handling, so it must not wait for events. The widget
-/// then gets a new native window at its next show.
+/// lives. The widget then gets a new native window at its next show.
 void watch(QWidget &window, std::function<void()> lost);
 
 } // namespace LostWindow
