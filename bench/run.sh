@@ -12,9 +12,9 @@ cmake -S bench/baseline -B build-bench/baseline -G Ninja >/dev/null
 cmake --build build-bench/baseline >/dev/null
 ours=$root/build/ui/tolvanic-stopwatch
 baseline=$root/build-bench/baseline/qt-baseline
-source scripts/x_session.sh
-trap 'stop_all; xvfb_stop; rm -rf "${work:-}"' EXIT
-xvfb_start
+source scripts/x_tools.sh
+in_x_session bench/run.sh "$@"
+trap 'stop_all; rm -rf "${work:-}"' EXIT
 export LANG=en_US.UTF-8
 work=$(mktemp -d)
 cd "$work"

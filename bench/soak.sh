@@ -8,9 +8,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 scripts/setup.sh >/dev/null
 program=$PWD/build/ui/tolvanic-stopwatch
-source scripts/x_session.sh
-trap 'xvfb_stop; rm -rf "${work:-}"' EXIT
-xvfb_start
+source scripts/x_tools.sh
+in_x_session bench/soak.sh "$@"
+trap '[ -z "${APP_PID:-}" ] || kill "$APP_PID" 2>/dev/null || true; rm -rf "${work:-}"' EXIT
 export LANG=en_US.UTF-8
 work=$(mktemp -d)
 cd "$work"

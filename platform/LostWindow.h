@@ -8,9 +8,9 @@ class QWidget;
 /// (XDestroyWindow, `xdotool windowclose`).
 namespace LostWindow {
 
-/// Calls `lost`, later, from the event loop, whenever the window system has destroyed the
-/// native window of `window`, for as long as the widget lives; the widget then gets a new
-/// native window at its next show.
+/// Calls `lost` at once, as the window system's news that it has destroyed the native window
+/// of `window` arrives and before the events after it are handled, for as long as the widget
+/// lives. The widget then gets a new native window at its next show.
 void watch(QWidget &window, std::function<void()> lost);
 
 } // namespace LostWindow

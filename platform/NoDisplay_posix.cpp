@@ -1,4 +1,4 @@
-// Start-up without a window system on X11 and Wayland desktops.
+// Start-up without a window system on X11 and Wayland desktops, and the X display named.
 #include "NoDisplay.h"
 
 #include "ProductInfo.h"
@@ -69,6 +69,11 @@ void holdOrExit(QtMsgType type, const QMessageLogContext &context, const QString
 }
 
 } // namespace
+
+QByteArray xDisplayName()
+{
+    return qgetenv("DISPLAY");
+}
 
 NoDisplayGuard::NoDisplayGuard()
 {

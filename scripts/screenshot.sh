@@ -5,9 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 output=$(realpath -m "${1:-docs/screenshot.png}")
 program=$(realpath build/ui/tolvanic-stopwatch)
-source scripts/x_session.sh
-trap xvfb_stop EXIT
-xvfb_start
+source scripts/x_tools.sh
+in_x_session scripts/screenshot.sh "$output"
+trap '[ -z "${APP_PID:-}" ] || kill "$APP_PID" 2>/dev/null || true' EXIT
 
 mkdir -p "$(dirname "$output")"
 LANG=en_US.UTF-8 "$program" >/dev/null 2>&1 &

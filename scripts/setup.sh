@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, then configures and builds.
-# Usage: setup.sh [run|test]   run (the default): what building and running the program need;
-#   test: that and every tool the tests use, with the locales they run in.
+# Usage: setup.sh [run|test]   run (the default): what building and running the program need,
+#   and the program alone is built; test: that and every tool the tests use, with the locales
+#   they run in, and everything is built.
 # The build goes into the folder of the CMake preset TOLVANIC_PRESET (default: build/).
 # Quick when nothing changed: dpkg answers without the network and Ninja rebuilds nothing.
 set -euo pipefail
@@ -70,4 +71,8 @@ esac
 
 preset=${TOLVANIC_PRESET:-default}
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset"
+if [ "$purpose" = run ]; then
+  cmake --build --preset "$preset" --target tolvanic-stopwatch
+else
+  cmake --build --preset "$preset"
+fi

@@ -35,7 +35,10 @@ setup() {
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+    # As the other scripts: without what the packages merely recommend (Wine's would bring
+    # SDL, OSMesa, ODBC and GStreamer's plugins); what the stage needs is named above.
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+      "${missing[@]}"
   fi
   # Wine takes the Windows locale and the code page of file names from the Unix locale: the
   # tests run in US English, with names past ASCII.

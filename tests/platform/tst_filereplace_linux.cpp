@@ -6,7 +6,6 @@
 #include "FileReplace_linux.h"
 #include "FileSizeSignal.h"
 #include "FolderSnapshot.h"
-#include "SavedSeam.h"
 #include "TestFiles.h"
 
 #include <QDataStream>
@@ -19,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -210,12 +210,12 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_startDirectory;
-    std::unique_ptr<SavedSeam<FileReplaceCalls>> m_calls;
+    std::unique_ptr<QScopedValueRollback<FileReplaceCalls>> m_calls;
 };
 
 void TestFileReplace::init()
 {
-    m_calls = std::make_unique<SavedSeam<FileReplaceCalls>>(fileReplaceCalls());
+    m_calls = std::make_unique<QScopedValueRollback<FileReplaceCalls>>(fileReplaceCalls());
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
     m_startDirectory = QDir::currentPath();

@@ -5,7 +5,6 @@
 #include "FileReplace_win.h"
 #include "LaunchShow.h"
 #include "LocaleSettings.h"
-#include "SavedSeam.h"
 #include "SettingsNotice.h"
 #include "SystemInfo.h"
 
@@ -13,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -87,10 +87,13 @@ class PlatformWinTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SavedSeam<FileReplaceCalls>> m_calls;
+    std::unique_ptr<QScopedValueRollback<FileReplaceCalls>> m_calls;
 
 private Q_SLOTS:
-    void init() { m_calls = std::make_unique<SavedSeam<FileReplaceCalls>>(fileReplaceCalls()); }
+    void init()
+    {
+        m_calls = std::make_unique<QScopedValueRollback<FileReplaceCalls>>(fileReplaceCalls());
+    }
     void cleanup() { m_calls.reset(); }
 
     void versionAsTheAboutBoxShowsIt()

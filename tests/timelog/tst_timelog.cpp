@@ -4,7 +4,6 @@
 #include "FolderSnapshot.h"
 #include "ProductInfo.h"
 #include "SavedLogs.h"
-#include "SavedSeam.h"
 #include "TestFiles.h"
 #include "TimeLogWriter.h"
 
@@ -13,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -262,7 +262,7 @@ void TestTimeLog::hiddenFileLeftIsSaid()
 {
     const QString fileName = pathOf(QStringLiteral("time.log"));
     QVERIFY(writeFile(fileName, EarlierLog));
-    const SavedSeam<FileReplaceCalls> saved(fileReplaceCalls());
+    const QScopedValueRollback<FileReplaceCalls> saved(fileReplaceCalls());
     fileReplaceCalls().renameat2 = readOnlyRename;
     fileReplaceCalls().unlinkat = readOnlyUnlink;
 

@@ -8,7 +8,6 @@
 #include "GraphicControl.h"
 #include "ModalDriver.h"
 #include "SaveProgressWatch.h"
-#include "SavedSeam.h"
 #include "Stopwatch.h"
 #include "TimeLogWriter.h"
 #include "Unit1.h"
@@ -22,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSemaphore>
 #include <QSet>
 #include <QTemporaryDir>
@@ -91,7 +91,7 @@ class SaveProgressTest : public QObject
     QString previousCurrent;
     std::unique_ptr<QObject> pending; // owns the pollers of the running test
     std::unique_ptr<SyncGate> syncGate;
-    std::optional<SavedSeam<FileReplaceCalls>> savedCalls;
+    std::optional<QScopedValueRollback<FileReplaceCalls>> savedCalls;
 
     QString inFolder(const QString &name) const { return QDir(folder->path()).filePath(name); }
     QStringList filesInFolder() const

@@ -5,7 +5,6 @@
 #include "LocaleSettings.h"
 #include "ModalDriver.h"
 #include "ReadingOrderCheck.h"
-#include "SavedSeam.h"
 #include "SettingsChange.h"
 #include "Unit1.h"
 #include "WindowTitle.h"
@@ -25,6 +24,7 @@
 #include <QPaintEvent>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTest>
 #include <QThread>
@@ -907,7 +907,7 @@ private Q_SLOTS:
         changed.clock24Hour = true;
         // Reloaded once the source is back: declared first, it ends last.
         const auto reload = qScopeGuard([] { Unit1::clockTexts().reloadSettings(); });
-        const SavedSeam source(Unit1::settingsSource());
+        const QScopedValueRollback source(Unit1::settingsSource());
         Unit1::settingsSource() = [changed] { return changed; };
 
         announceSettingsChange(*form);
@@ -925,7 +925,7 @@ private Q_SLOTS:
             RegionalSettings::fromLocale(QLocale(QStringLiteral("ar_EG")));
         // Reloaded once the source is back: declared first, it ends last.
         const auto reload = qScopeGuard([] { Unit1::clockTexts().reloadSettings(); });
-        const SavedSeam source(Unit1::settingsSource());
+        const QScopedValueRollback source(Unit1::settingsSource());
         Unit1::settingsSource() = [arabic] { return arabic; };
         Unit1::clockTexts().reloadSettings();
         const QString written = Unit1::clockTexts().ClockCaption(Unit1::stopwatch().dayName());

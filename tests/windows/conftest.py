@@ -12,11 +12,12 @@ build-windows/package/:
 --stage, --installer, --qt-test and --screenshots name the files of another build, --dll-folder
 the folders of Qt's and the compiler's DLLs for --qt-test; --product, --product-version,
 --publisher and --app-id what the installer is to register. python3 -B and the pytest.ini here
-keep byte code and pytest's cache out of the source tree; the pytest.ini puts tests/ui/xvfb,
-the harness, on the import path.
+keep byte code and pytest's cache out of the source tree; the pytest.ini puts tests/, with
+the harness (tests/harness), on the import path.
 
-The X session (Xvfb with openbox) and each Wine prefix are fixtures that end every process
-they started and remove their folders however the checks end.
+The harness's plugin holds the fixtures both suites share (scratch, home, x_session and
+failed()); here are this suite's own. Each Wine prefix ends every process it started and
+removes its folder however the checks end.
 """
 
 from __future__ import annotations
@@ -31,7 +32,14 @@ from typing import Iterator
 
 import pytest
 
-from harness import Process, WinePrefix, XSession, holds, make_home, wait_until
+# The harness's own asserts tell what they saw, as the checks' do; this conftest imports it
+# before pytest loads its plugin.
+pytest.register_assert_rewrite("harness")
+
+from harness import Process, WinePrefix, XSession, holds, wait_until
+from harness.plugin import failed
+
+pytest_plugins = ["harness.plugin"]
 
 SOURCE = Path(__file__).resolve().parents[2]
 PACKAGE = SOURCE / "build-windows" / "package"
@@ -60,20 +68,6 @@ def pytest_addoption(parser: pytest.Parser) -> None:
                      help="the version the installer registers (default: from its name)")
     parser.addoption("--publisher", default="Tolvanic")
     parser.addoption("--app-id", default="example.tolvanic.Stopwatch")
-
-
-@pytest.hookimpl(hookwrapper=True, tryfirst=True)
-def pytest_runtest_makereport(item: pytest.Item, call: pytest.CallInfo):
-    # The fixtures' teardown tells what a failed check saw.
-    outcome = yield
-    report = outcome.get_result()
-    setattr(item, "report_" + report.when, report)
-
-
-def failed(request: pytest.FixtureRequest) -> bool:
-    node = request.node
-    return any(getattr(getattr(node, "report_" + when, None), "failed", False)
-               for when in ("setup", "call"))
 
 
 @pytest.fixture(scope="session")
@@ -133,27 +127,6 @@ def shoot(request: pytest.FixtureRequest):
             image.save(Path(folder) / f"{name}.png")
 
     return save
-
-
-@pytest.fixture(scope="session")
-def scratch() -> Iterator[Path]:
-    """The checks' files, in the temporary folder (the test's own, under CTest)."""
-    folder = Path(tempfile.mkdtemp(prefix="windows-window.", dir=tempfile.gettempdir()))
-    yield folder
-    shutil.rmtree(folder, ignore_errors=True)
-
-
-@pytest.fixture(scope="session")
-def home(scratch: Path) -> Path:
-    return make_home(scratch)
-
-
-@pytest.fixture(scope="module")
-def x_session(scratch: Path, home: Path) -> Iterator[XSession]:
-    """Xvfb with openbox."""
-    session = XSession(Path(tempfile.mkdtemp(prefix="x.", dir=scratch)), home)
-    yield session
-    session.stop()
 
 
 def new_prefix(home: Path, x: XSession, dpi: int = 96) -> WinePrefix:

@@ -3,7 +3,9 @@ with openbox and a fresh Wine prefix with its server, `stop` ends them and remov
 folders. The session's folder is in /tmp, whatever the path of the build; LINK, in the build
 folder, points at it, and wine_run.sh reads the session's variables from LINK/environment.
 
-Usage: python3 -B shared_session.py start LINK [DLL folder ...] | stop LINK
+Usage: PYTHONPATH=tests python3 -B tests/windows/shared_session.py start LINK [DLL folder ...]
+       PYTHONPATH=tests python3 -B tests/windows/shared_session.py stop LINK
+(from the clone: tests/ holds the harness).
 """
 
 from __future__ import annotations
@@ -17,8 +19,7 @@ import sys
 import tempfile
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "ui" / "xvfb"))
-from harness import WinePrefix, XSession, make_home, wait_until  # noqa: E402
+from harness import WinePrefix, XSession, make_home, process_name, wait_until
 
 # What a Qt Test case needs of the session, for wine_run.sh to source.
 SHARED = ("DISPLAY", "HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
@@ -26,19 +27,9 @@ SHARED = ("DISPLAY", "HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME
           "WINEDLLOVERRIDES", "WINEPATH")
 
 
-def _name(pid: int) -> str:
-    """The command name of process pid, empty when there is none or it has ended (a zombie)."""
-    try:
-        stat = Path(f"/proc/{pid}/stat").read_text()
-    except OSError:
-        return ""
-    return "" if stat[stat.rindex(")") + 2:].startswith("Z") else \
-        stat[stat.index("(") + 1:stat.rindex(")")]
-
-
 def _running(pid: int, name: str) -> bool:
     """Whether process pid is still the program that the session started."""
-    return _name(pid) == name
+    return process_name(pid) == name
 
 
 def stop(link: Path) -> None:
@@ -90,7 +81,7 @@ def start(link: Path, dll_folders: list[Path]) -> None:
             print(f"{log.name}:\n{log.read_text(errors='replace')}")
         stop(link)
         raise
-    processes = [(process.pid, _name(process.pid)) for process in x.processes]
+    processes = [(process.pid, process_name(process.pid)) for process in x.processes]
     (session / "state.json").write_text(json.dumps({
         "env": prefix.env, "processes": processes,
         "folders": [str(prefix.folder), str(x.runtime)]}))

@@ -1,8 +1,8 @@
 #include "Application.h"
 
 #include "ErrorBox.h"
+#include "NoDisplay.h"
 #include "ProductInfo.h"
-#include "XDisplay.h"
 
 #include <QApplication>
 #include <QDir>

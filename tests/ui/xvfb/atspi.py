@@ -8,9 +8,11 @@ of its own (see about_box_from_menu).
 
 from __future__ import annotations
 
+import os
 import subprocess
 import sys
 import time
+from pathlib import Path
 from typing import Iterator, Optional
 
 import gi
@@ -19,6 +21,7 @@ gi.require_version("Atspi", "2.0")
 import pyatspi  # noqa: E402
 from gi.repository import Atspi, GLib  # noqa: E402
 
+import harness  # noqa: E402
 from harness import wait_until  # noqa: E402
 
 ABOUT_TITLE = "About Tolvanic Stopwatch"
@@ -197,8 +200,12 @@ def about_box_from_menu(pid: int) -> subprocess.Popen:
     """Chooses Help > About from another process, which the caller waits for once the box is
     closed. The program answers the About action only when the box closes, and a pending call
     holds up every other call on the same bus connection."""
-    # -B: no byte code written beside the sources.
-    return subprocess.Popen([sys.executable, "-B", __file__, "choose-about", str(pid)])
+    # -B: no byte code written beside the sources. The harness is imported from where pytest
+    # found it.
+    tests = str(Path(harness.__file__).resolve().parents[1])
+    path = os.pathsep.join(filter(None, (tests, os.environ.get("PYTHONPATH"))))
+    return subprocess.Popen([sys.executable, "-B", __file__, "choose-about", str(pid)],
+                            env=dict(os.environ, PYTHONPATH=path))
 
 
 def stop() -> None:

@@ -9,8 +9,8 @@ Debian's own python3 has pyatspi, python3-xlib and python3-pil whatever else is 
 PATH; -B, and the pytest.ini here, keep byte code and pytest's cache out of the source tree.
 --program, --desktop-entry and --iconify-ignoring-wm name the files of another build.
 
-Each session (Xvfb with openbox, weston, the checks' own D-Bus session) is a fixture that ends
-every process it started and removes its folders however its checks end; each check starts the
+The sessions come from the harness (tests/harness, its plugin holds the fixtures both suites
+share: scratch, home, x_session and failed()); here are this suite's own. Each check starts the
 program afresh, in an empty working folder of its own.
 """
 
@@ -24,7 +24,14 @@ from typing import Iterator, Optional
 
 import pytest
 
-from harness import Bus, Process, Session, Weston, XSession, environment, make_home, short_folder
+# The harness's own asserts tell what they saw, as the checks' do; this conftest imports it
+# before pytest loads its plugin.
+pytest.register_assert_rewrite("harness")
+
+from harness import Bus, Process, Session, Weston, XSession, environment, short_folder
+from harness.plugin import failed
+
+pytest_plugins = ["harness.plugin"]
 
 SOURCE = Path(__file__).resolve().parents[3]
 
@@ -42,20 +49,6 @@ def pytest_addoption(parser: pytest.Parser) -> None:
     parser.addoption("--iconify-ignoring-wm",
                      default=str(build / "tests" / "ui" / "iconify_ignoring_wm"),
                      help="the window manager that ignores iconify requests")
-
-
-@pytest.hookimpl(hookwrapper=True, tryfirst=True)
-def pytest_runtest_makereport(item: pytest.Item, call: pytest.CallInfo):
-    # The fixtures' teardown tells what a failed check saw.
-    outcome = yield
-    report = outcome.get_result()
-    setattr(item, "report_" + report.when, report)
-
-
-def failed(request: pytest.FixtureRequest) -> bool:
-    node = request.node
-    return any(getattr(getattr(node, "report_" + when, None), "failed", False)
-               for when in ("setup", "call"))
 
 
 def _option_path(request: pytest.FixtureRequest, name: str) -> Path:
@@ -86,19 +79,6 @@ def iconify_ignoring_wm(request: pytest.FixtureRequest) -> Path:
 
 
 @pytest.fixture(scope="session")
-def scratch() -> Iterator[Path]:
-    """The checks' files, in the temporary folder (the test's own, under CTest)."""
-    folder = Path(tempfile.mkdtemp(prefix="real-window.", dir=tempfile.gettempdir()))
-    yield folder
-    shutil.rmtree(folder, ignore_errors=True)
-
-
-@pytest.fixture(scope="session")
-def home(scratch: Path) -> Path:
-    return make_home(scratch)
-
-
-@pytest.fixture(scope="session")
 def runtime() -> Iterator[Path]:
     folder = short_folder()
     yield folder
@@ -107,14 +87,6 @@ def runtime() -> Iterator[Path]:
 
 def _session_folder(scratch: Path, name: str) -> Path:
     return Path(tempfile.mkdtemp(prefix=name + ".", dir=scratch))
-
-
-@pytest.fixture(scope="module")
-def x_session(scratch: Path, home: Path) -> Iterator[XSession]:
-    """Xvfb with openbox."""
-    session = XSession(_session_folder(scratch, "x"), home)
-    yield session
-    session.stop()
 
 
 @pytest.fixture(scope="module")

@@ -1,8 +1,10 @@
-"""Runs a Qt program on the X11 platform of a private X server with openbox: the real-window
-checks' session (harness.XSession), for the Qt Test cases that need a window system. The
-program's exit status is this one's.
+"""Runs a command in a private X server with openbox: the real-window checks' X session, for
+the Qt Test cases that need a window system and for the scripts that show the program
+(scripts/screenshot.sh, the benchmarks). The command's programs find the display through
+DISPLAY, the caller's locale, Qt's X11 platform, and home, config, cache and data folders of
+the session's own. The command's exit status is this one's; the session ends with it.
 
-Usage: with_display.py PROGRAM [ARG...]
+Usage: PYTHONPATH=tests python3 -B -m harness.session COMMAND [ARG...]   (from the clone)
 """
 
 from __future__ import annotations
@@ -14,7 +16,7 @@ import sys
 import tempfile
 from pathlib import Path
 
-from harness import LOCALE_VARIABLES, XSession, environment, make_home, short_folder
+from .sessions import LOCALE_VARIABLES, XSession, environment, make_home, short_folder
 
 
 def main(argv: list[str]) -> int:
@@ -30,7 +32,11 @@ def main(argv: list[str]) -> int:
         # The caller's locale, and a test's own after it on its command line, through env.
         locale = {name: value for name, value in os.environ.items() if name in LOCALE_VARIABLES}
         env = environment(home, runtime, session, locale=locale, QT_QPA_PLATFORM="xcb")
-        return subprocess.run(argv, env=env, stdin=subprocess.DEVNULL).returncode
+        status = subprocess.run(argv, env=env, stdin=subprocess.DEVNULL).returncode
+        # Nothing else explains a window that never came as the window manager's log does.
+        if status != 0 and session.openbox is not None and session.openbox.output().strip():
+            print("--- openbox's log:\n" + session.openbox.output(), file=sys.stderr)
+        return status
     finally:
         if session is not None:
             session.stop()

@@ -1,10 +1,5 @@
-"""The sessions the real-window checks run the program in, and what they read there.
-
-Every wait is wait_until(predicate, seconds): it polls under a deadline of wall-clock time, so a
-loaded machine makes a check slower, never wrong. A check that something does NOT happen is
-holds(predicate, seconds), which no event can end sooner: it takes the whole stated time.
-Checks assert on what these return, with plain `assert`.
-"""
+"""The sessions the real-window checks run the program in (an X server with openbox, weston, a
+D-Bus session bus), and what they read there."""
 
 from __future__ import annotations
 
@@ -12,13 +7,11 @@ import os
 import re
 import select
 import shutil
-import signal
 import subprocess
 import tempfile
 import threading
-import time
 from pathlib import Path
-from typing import Callable, Iterable, Iterator, Optional, TypeVar
+from typing import Optional
 
 from PIL import Image
 from Xlib import X, Xatom
@@ -26,8 +19,8 @@ from Xlib import display as xlib_display
 from Xlib import error as xlib_error
 from Xlib.protocol import event as xlib_event
 
-T = TypeVar("T")
-POLL_SECONDS = 0.05
+from .processes import Process
+from .waits import wait_until
 
 # The variables that choose a display, a bus or a locale: a session sets its own, and nothing
 # of the desktop that runs the checks may leak into the program's.
@@ -39,130 +32,10 @@ LOCALE_VARIABLES = ("LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_NUMERIC", "LC_
 US_ENGLISH = {"LANG": "en_US.UTF-8"}
 
 
-def wait_until(predicate: Callable[[], T], seconds: float) -> T:
-    """The first truthy value of predicate, polled every 50 ms for at most seconds of
-    wall-clock time, else its last value. The last try starts before the deadline."""
-    deadline = time.monotonic() + seconds
-    while True:
-        value = predicate()
-        if value or time.monotonic() >= deadline:
-            return value
-        time.sleep(POLL_SECONDS)
-
-
-def holds(predicate: Callable[[], object], seconds: float) -> bool:
-    """Whether predicate stays true, polled every 50 ms, for the whole of seconds."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if not predicate():
-            return False
-        time.sleep(POLL_SECONDS)
-    return bool(predicate())
-
-
-def report_faults(data: bytes, year_digits: int) -> list[object]:
-    """What keeps a saved log from being the eleven-line report, every line ending in CR LF,
-    with the example's texts and stamps in the US short date of year_digits-digit years (Windows'
-    own has four); empty when it is the report."""
-    if not (data.endswith(b"\r\n") and data.count(b"\r\n") == data.count(b"\n") == 11):
-        return [data]
-    stamp = (rf"Date: [0-9]{{1,2}}/[0-9]{{1,2}}/[0-9]{{{year_digits}}} "
-             r"Time: [0-9]{1,2}:[0-9]{2}:[0-9]{2} (AM|PM)")
-    report = [
-        r"-========================================-",
-        r"-====== Tolvanic Stopwatch TimeLog ======-",
-        r"-====== .+ ======-",
-        r"-========================================-",
-        r"Project Name: My Contract Project",
-        r"Started: " + stamp,
-        r"Ended: " + stamp,
-        r"-========================================-",
-        r"Total Time \(hh:mm:ss\) Elapsed: [0-9]{2}:[0-9]{2}:[0-9]{2}",
-        r"Comment: ei\.: working on the weekend \.\.\.",
-        r"-============== End of Log ==============-",
-    ]
-    lines = data.decode().split("\r\n")[:-1]
-    return [(line, pattern) for line, pattern in zip(lines, report)
-            if not re.fullmatch(pattern, line)]
-
-
 def short_folder() -> Path:
     """A private folder for sockets: a Unix socket's path holds at most 108 bytes, and the
     clone and its build may lie at any depth. mkdtemp makes it ours alone (mode 700)."""
     return Path(tempfile.mkdtemp(prefix="tolvanic.", dir="/tmp"))
-
-
-def live_processes() -> Iterator[tuple[int, str, list[str]]]:
-    """Each live process: its id, its command name and the fields of its stat after the name."""
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            stat = Path("/proc", entry, "stat").read_text()
-        except OSError:
-            continue
-        # The command name, in parentheses, may hold blanks: the fields after it are plain.
-        fields = stat[stat.rindex(")") + 2:].split()
-        if fields[0] != "Z":
-            yield int(entry), stat[stat.index("(") + 1:stat.rindex(")")], fields
-
-
-def _group_members(group: int) -> list[int]:
-    return [pid for pid, _, fields in live_processes() if int(fields[2]) == group]
-
-
-class Process:
-    """A program started in a process group of its own, its output in a log file, so that
-    stop() also ends what it started in turn (the D-Bus daemon's activated services)."""
-
-    def __init__(self, argv: Iterable[object], env: dict[str, str], log: Path,
-                 cwd: Optional[Path] = None, pass_fds: tuple[int, ...] = ()):
-        self.argv = [str(arg) for arg in argv]
-        self.log = log
-        with open(log, "ab") as out:
-            self.popen = subprocess.Popen(self.argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
-                                          stdout=out, stderr=subprocess.STDOUT,
-                                          start_new_session=True, pass_fds=pass_fds)
-
-    @property
-    def pid(self) -> int:
-        return self.popen.pid
-
-    def running(self) -> bool:
-        return self.popen.poll() is None
-
-    def ended(self) -> bool:
-        return not self.running()
-
-    @property
-    def status(self) -> Optional[int]:
-        return self.popen.poll()
-
-    def output(self) -> str:
-        return self.log.read_text(errors="replace")
-
-    def stop(self) -> None:
-        # The group's id is the leader's pid, which no other process can take while the leader
-        # is not yet reaped; once it is, what it left in its group is still ours to end.
-        group = self.popen.pid
-        if self.popen.returncode is None:
-            try:
-                os.killpg(group, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-            try:
-                self.popen.wait(10)
-            except subprocess.TimeoutExpired:
-                os.killpg(group, signal.SIGKILL)
-                self.popen.wait()
-        for pid in _group_members(group):
-            try:
-                os.kill(pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-        if not wait_until(lambda: not _group_members(group), 10):
-            for pid in _group_members(group):
-                os.kill(pid, signal.SIGKILL)
 
 
 def environment(home: Path, runtime: Path, *sessions: "Session",
@@ -607,233 +480,3 @@ class WaylandLog:
             if request.endswith(".set_minimized()"):
                 return requests[:index], requests[index:]
         return requests, []
-
-
-def windows_path(path: Path) -> str:
-    """The path as the Windows programs see it, through Wine's drive Z:."""
-    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
-
-
-def process_ended(pid: int) -> bool:
-    """Whether the process pid has ended. A zombie has: once its parent is gone it waits only
-    for init, which may reap it seconds later."""
-    try:
-        stat = Path(f"/proc/{pid}/stat").read_text()
-    except OSError:
-        return True
-    return stat[stat.rindex(")") + 2:].startswith("Z")
-
-
-# The faces Windows gives: Wine's own "MS Sans Serif" bitmap faces (fonts-wine), the one for
-# 96 dpi and the one Windows takes from 120 dpi up; Wine loads the one that fits the screen.
-WINE_FONTS = (Path("/usr/share/wine/fonts/sserife.fon"), Path("/usr/share/wine/fonts/sseriff.fon"))
-# Courier New is Liberation Mono, whose letters have its widths, under Courier New's name: Qt
-# lists a replacement as a family of its own. The dialog font: Wine's default resolves to a
-# serif face; an installed sans stands in. No crash dialog waits for a click nobody gives.
-WINE_SETTINGS = """REGEDIT4
-
-[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]
-"Courier New"="Liberation Mono"
-"MS Shell Dlg"="Liberation Sans"
-"MS Shell Dlg 2"="Liberation Sans"
-"Tahoma"="Liberation Sans"
-
-[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]
-"ShowCrashDialog"=dword:00000000
-"""
-
-
-class WinePrefix(Session):
-    """A fresh 64-bit Wine prefix of its own on an X session's display. Its folder is in /tmp
-    whatever the path of the build: Debian's Wine makes its server's folder, the socket in it,
-    in TMPDIR, and a Unix socket's path holds at most 108 bytes. stop() ends its server and
-    every Windows process under it, and removes the folder.
-
-    dll_folders go on the programs' DLL search path. With persistent, the server stays until
-    stop() with the system processes that wineboot starts, for tests that share the prefix;
-    without, it ends a few seconds after its last program, as wait() needs. With a template
-    (a prefix whose server has ended), the new prefix is a copy of it, made in a second rather
-    than booted in ten."""
-
-    WINE = Path(os.environ.get("TOLVANIC_WINE", "/usr/lib/wine/wine64"))
-
-    def __init__(self, home: Path, display: Session, dll_folders: Iterable[Path] = (),
-                 persistent: bool = False, template: Optional["WinePrefix"] = None):
-        self.folder = short_folder()
-        self.prefix = self.folder / "prefix"
-        self.drive = self.prefix / "drive_c"
-        self.variables = {
-            "WINEPREFIX": str(self.prefix), "WINEARCH": "win64", "WINEDEBUG": "-all",
-            "TMPDIR": str(self.folder),
-            # No Mono or Gecko to offer, and no menu entries or file associations in the
-            # user's desktop.
-            "WINEDLLOVERRIDES": "mscoree=;mshtml=;winemenubuilder.exe=d",
-            "WINEPATH": ";".join(windows_path(folder) for folder in dll_folders),
-        }
-        self.env = dict(environment(home, self.folder, display), **self.variables)
-        try:
-            if template is None:
-                self._start(persistent)
-            else:
-                shutil.copytree(template.prefix, self.prefix, symlinks=True)
-        except BaseException:
-            self.stop()
-            raise
-
-    def _start(self, persistent: bool) -> None:
-        log = self.folder / "wineboot.log"
-        self.run(["wineboot", "--init"], log=log, timeout=180)
-        self.wait()
-        fonts = self.drive / "windows" / "Fonts"
-        for face in WINE_FONTS:
-            shutil.copy(face, fonts)
-        settings = self.folder / "settings.reg"
-        settings.write_text(WINE_SETTINGS)
-        self.run(["regedit", "/S", windows_path(settings)], log=log)
-        self.wait()
-        if persistent:
-            # It answers once its socket is there, so that wineboot finds it, not starting one.
-            with open(self.folder / "wineserver.log", "ab") as out:
-                subprocess.run([self.WINE.parent / "wineserver", "-p"], env=self.env,
-                               stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
-                               check=True, timeout=60)
-            self.run(["wineboot"], log=log, timeout=120)
-
-    def run(self, argv: list[object], log: Optional[Path] = None, timeout: float = 60,
-            **variables: str) -> subprocess.CompletedProcess:
-        """A Windows program (argv[0], a name Wine finds or a path) run to its end; its output
-        in log, else in the result."""
-        env = dict(self.env, **variables)
-        command = [str(self.WINE), *map(str, argv)]
-        if log is None:
-            return subprocess.run(command, env=env, stdin=subprocess.DEVNULL,
-                                  capture_output=True, timeout=timeout)
-        with open(log, "ab") as out:
-            return subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=out,
-                                  stderr=subprocess.STDOUT, timeout=timeout)
-
-    def start(self, argv: list[object], log: Path, cwd: Optional[Path] = None,
-              **variables: str) -> Process:
-        """A Windows program started under Wine, in a process group of its own."""
-        return Process([self.WINE, *argv], dict(self.env, **variables), log, cwd=cwd)
-
-    def wait(self, seconds: float = 60) -> None:
-        """Until the server has ended, and with it every Windows process of the prefix."""
-        subprocess.run([self.WINE.parent / "wineserver", "-w"], env=self.env, timeout=seconds)
-
-    def import_settings(self, lines: list[str]) -> None:
-        """Registry settings, REGEDIT4 lines, for the programs started after it: all in one
-        program, with the server down before it and after. A program started while the server
-        winds down the last one's system processes may fail to start at all."""
-        self.wait()
-        settings = self.folder / "import.reg"
-        settings.write_text("\n".join(["REGEDIT4", "", *lines, ""]))
-        result = self.run(["regedit", "/S", windows_path(settings)])
-        assert result.returncode == 0, f"regedit {lines}: {result.stdout!r}"
-        self.wait()
-
-    def set_dpi(self, dpi: int) -> None:
-        """The screen's dots per inch, Windows' LogPixels (96 is 100 %, 120 125 %, 144 150 %,
-        192 200 %), for the programs started after it; Qt takes it as the screen's scale."""
-        value = f'"LogPixels"=dword:{dpi:08x}'
-        self.import_settings([
-            r"[HKEY_CURRENT_USER\Control Panel\Desktop]", value, "",
-            r"[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Hardware Profiles\Current\Software"
-            r"\Fonts]", value])
-
-    def set_environment(self, name: str, value: str) -> None:
-        """A variable in the prefix's user environment, which every program started later
-        sees: Wine passes no QT_* variable on from Linux."""
-        quoted = value.replace("\\", "\\\\").replace('"', '\\"')
-        self.import_settings([r"[HKEY_CURRENT_USER\Environment]", f'"{name}"="{quoted}"'])
-
-    def logs(self) -> str:
-        return "\n".join(f"--- {log.name}:\n{log.read_text(errors='replace')}"
-                         for log in sorted(self.folder.glob("*.log")) if log.stat().st_size)
-
-    def stop(self) -> None:
-        if self.prefix.is_dir():
-            subprocess.run([self.WINE.parent / "wineserver", "-k"], env=self.env,
-                           stderr=subprocess.DEVNULL, timeout=30)
-            subprocess.run([self.WINE.parent / "wineserver", "-w"], env=self.env, timeout=30)
-        shutil.rmtree(self.folder, ignore_errors=True)
-
-
-# Orca opens its debug log block-buffered: run so, it keeps what it spoke until it ends.
-_ORCA_LINE_BUFFERED = '''import builtins, runpy, sys
-log = sys.argv[1]
-_open = builtins.open
-def opened(file, mode="r", *args, **kwargs):
-    if file == log and "w" in mode:
-        kwargs["buffering"] = 1
-    return _open(file, mode, *args, **kwargs)
-builtins.open = opened
-sys.argv = ["/usr/bin/orca", "--replace", "--disable", "braille", "--user-prefs", sys.argv[2],
-            "--debug-file", log]
-runpy.run_path("/usr/bin/orca", run_name="__main__")
-'''
-
-
-class Orca:
-    """The screen reader Orca on a display and a bus, speaking through a speech-dispatcher of
-    its own (espeak-ng into ALSA's null device); what it speaks is read from its debug log,
-    written a line at a time."""
-
-    # The text, then what the log adds: a voice's name, the voice's settings.
-    SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'( voice=\S+)?\s*(\{.*\})?$")
-
-    def __init__(self, folder: Path, home: Path, runtime: Path, *sessions: Session):
-        self.folder = folder
-        self.log = folder / "orca-debug.log"
-        self.read_to = 0
-        for tool in ("/usr/bin/orca", "/usr/bin/speech-dispatcher"):
-            assert Path(tool).exists(), f"Orca cannot run here: no {tool} (scripts/setup.sh test)"
-        (home / "home" / ".asoundrc").write_text("pcm.!default { type null }\n"
-                                                 "ctl.!default { type null }\n")
-        config = folder / "speechd"
-        shutil.copytree("/etc/speech-dispatcher", config)
-        with open(config / "speechd.conf", "a") as conf:
-            conf.write('\nAudioOutputMethod "alsa"\nAudioALSADevice "null"\n'
-                       'DefaultModule espeak-ng\n')
-        socket = runtime / "speechd.sock"
-        env = environment(home, runtime, *sessions)
-        self.speech = Process(["speech-dispatcher", "--run-single", "--timeout", "0",
-                               "--communication-method", "unix_socket", "--socket-path", socket,
-                               "--config-dir", config, "--log-dir", folder],
-                              env, folder / "speech-dispatcher.log")
-        if not wait_until(lambda: socket.is_socket() or self.speech.ended(), 10) or \
-                not socket.is_socket():
-            output = self.speech.output()
-            self.stop()
-            raise AssertionError("Orca cannot run here: speech-dispatcher did not start:\n" +
-                                 output)
-        script = folder / "orca_line_buffered.py"
-        script.write_text(_ORCA_LINE_BUFFERED)
-        (folder / "prefs").mkdir()
-        self.process = Process(["/usr/bin/python3", "-B", script, self.log, folder / "prefs"],
-                               dict(env, SPEECHD_ADDRESS=f"unix_socket:{socket}"),
-                               folder / "orca.log")
-        if not wait_until(lambda: "Screen reader on." in self.spoken_lines() or
-                          self.process.ended(), 30) or self.process.ended():
-            output = self.process.output()
-            self.stop()
-            raise AssertionError("Orca cannot run here: it said nothing; its output:\n" + output)
-
-    def spoken_lines(self) -> list[str]:
-        if not self.log.exists():
-            return []
-        return [match.group(1) for match in
-                map(self.SPOKEN.search, self.log.read_text(errors="replace").splitlines())
-                if match]
-
-    def said(self) -> list[str]:
-        """What it spoke since the last reading."""
-        lines = self.spoken_lines()
-        new = lines[self.read_to:]
-        self.read_to = len(lines)
-        return new
-
-    def stop(self) -> None:
-        for process in (getattr(self, "process", None), self.speech):
-            if process is not None:
-                process.stop()
