@@ -54,7 +54,7 @@ void TestTimeLog::cleanup()
 
 QByteArray TestTimeLog::expectedExample() const
 {
-    QByteArray bytes = readAll(QStringLiteral(TIMELOG_EXAMPLE_FILE));
+    QByteArray bytes = readAll(QStringLiteral(":/timelog/complete_example.log"));
     // The fixture carries the default address; a build configured with another one must print
     // that one instead, and every other byte stays as in the fixture.
     const QByteArray defaultLine = "\r\n-====== https://tolvanic.example/stopwatch ======-\r\n";
