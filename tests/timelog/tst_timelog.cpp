@@ -1,13 +1,16 @@
-// The time log's text, byte for byte, on every system: in UTF-8 on Linux, in the ANSI code
-// page on Windows. How the writer reports a refused save on Linux is
+// The time log's text, byte for byte, on every system (in UTF-8 on Linux, in the ANSI code page
+// on Windows), and the names that no save may take. What only Linux's save reports is
 // tst_writerfailures_linux.cpp's; how the save meets the file system is tests/platform's.
-#include "LogEncoding.h"
+#include "FolderSnapshot.h"
 #include "ProductInfo.h"
 #include "SavedLogs.h"
 #include "TestFiles.h"
+#include "TimeLogSystem.h"
 #include "TimeLogWriter.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QMap>
 #include <QTemporaryDir>
@@ -29,6 +32,8 @@ private Q_SLOTS:
     void copiesFieldsVerbatim();
     void overwriteLeavesOnlyLatestLog();
     void relativeNameFollowsCurrentDirectory();
+    void failureLeavesFolderUntouched_data();
+    void failureLeavesFolderUntouched();
 
 private:
     QByteArray expectedExample() const;
@@ -49,6 +54,8 @@ void TestTimeLog::init()
 void TestTimeLog::cleanup()
 {
     QDir::setCurrent(m_startDirectory);
+    // Read-only folders made by a test must not keep QTemporaryDir from removing them.
+    openFoldersBelow(m_dir->path());
     m_dir.reset();
 }
 
@@ -148,6 +155,62 @@ void TestTimeLog::relativeNameFollowsCurrentDirectory()
     WriteTimeLog(exampleRecord(QStringLiteral("relative.log")));
 
     QCOMPARE(readAll(pathOf(QStringLiteral("work/relative.log"))), expectedExample());
+}
+
+void TestTimeLog::failureLeavesFolderUntouched_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<Setup>("setup");
+
+    QTest::newRow("missing folder") << QStringLiteral("missing/time.log") << Setup::Nothing;
+    QTest::newRow("folder of that name") << QStringLiteral("time.log") << Setup::Folder;
+    QTest::newRow("read-only file, even for root")
+        << QStringLiteral("time.log") << Setup::ReadOnlyFile;
+    QTest::newRow("regular file used as a folder")
+        << QStringLiteral("time.log/inner.log") << Setup::EarlierLog;
+    // A pasted name: the part before the NUL must not be taken for the whole.
+    QTest::newRow("a NUL inside the name")
+        << QStringLiteral("time.log") + QChar(u'\0') + QStringLiteral("/x/y.log") << Setup::Nothing;
+    addRefusalRows();
+}
+
+void TestTimeLog::failureLeavesFolderUntouched()
+{
+    QFETCH(QString, fileName);
+    QFETCH(Setup, setup);
+
+    const QString existing = pathOf(QStringLiteral("time.log"));
+    switch (setup) {
+    case Setup::Nothing:
+        break;
+    case Setup::Folder:
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("time.log")));
+        QVERIFY(writeFile(pathOf(QStringLiteral("time.log/inside.txt")), EarlierLog));
+        break;
+    case Setup::ReadOnlyFile:
+        QVERIFY(writeFile(existing, EarlierLog));
+        QVERIFY(QFile::setPermissions(existing, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                    QFileDevice::ReadOther));
+        break;
+    case Setup::EarlierLog:
+        QVERIFY(writeFile(existing, EarlierLog));
+        break;
+    case Setup::ReadOnlyFolder:
+        if (!readOnlyFolderRefuses())
+            QSKIP("root may create files in a read-only folder");
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("locked")));
+        QVERIFY(QFile::setPermissions(pathOf(QStringLiteral("locked")),
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        break;
+    }
+    if (fileName.startsWith(QStringLiteral("/proc/")) &&
+        !QFileInfo(QStringLiteral("/proc")).isDir())
+        QSKIP("no /proc on this system");
+
+    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+
+    QCOMPARE(failureOf(exampleRecord(fileName)), QStringLiteral("Cannot create file ") + fileName);
+    QCOMPARE(snapshot(m_dir->path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestTimeLog)

@@ -1,4 +1,4 @@
-#include "LogEncoding.h"
+#include "TimeLogSystem.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,4 +24,19 @@ void addEncodingRows()
     QTest::newRow("comment with u-umlaut and euro sign in Windows-1252")
         << QStringLiteral("comment") << QStringLiteral("f\u00fcr 20 \u20ac") << 10
         << QByteArray("Comment: f\xfcr 20 \x80");
+}
+
+void addRefusalRows()
+{
+    // An earlier log's stream would carry the log where nobody reads it.
+    QTest::newRow("a stream of an earlier log")
+        << QStringLiteral("time.log:notes") << Setup::EarlierLog;
+    QTest::newRow("a character Windows keeps out of names")
+        << QStringLiteral("time?.log") << Setup::Nothing;
+}
+
+// A folder's read-only attribute is no bar to new files on Windows.
+bool readOnlyFolderRefuses()
+{
+    return false;
 }
