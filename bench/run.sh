@@ -4,8 +4,10 @@
 # wake-ups, and how well the count keeps time.
 # Usage: bench/run.sh            (about six minutes; run it on an otherwise idle machine)
 #        bench/run.sh --startup  (the start-up figures only: ours and the baseline, time and CPU)
+#        bench/run.sh --windows  (the Windows build against the baseline under Wine: windows.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+[ "${1:-}" = --windows ] && exec bench/windows.sh "${@:2}"
 root=$PWD
 scripts/setup.sh >/dev/null
 cmake -S bench/baseline -B build-bench/baseline -G Ninja >/dev/null
@@ -14,12 +16,11 @@ ours=$root/build/ui/tolvanic-stopwatch
 baseline=$root/build-bench/baseline/qt-baseline
 source scripts/x_tools.sh
 in_x_session bench/run.sh "$@"
+source bench/measures.sh
 trap 'stop_all; rm -rf "${work:-}"' EXIT
 export LANG=en_US.UTF-8
 work=$(mktemp -d)
 cd "$work"
-
-calc() { awk "BEGIN { print ($1) }"; }
 
 # Seconds since boot: a clock that no adjustment of the time of day moves.
 monotonic() { awk '{ print $1 }' /proc/uptime; }
@@ -79,17 +80,6 @@ startup() {
   echo "$(median "${times_ours[@]}") $(median "${cpu_ours[@]}")" \
     "$(median "${times_base[@]}") $(median "${cpu_base[@]}")"
 }
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
-threads_sum() { # pid field: a field of /proc/PID/task/*/status, summed over threads
-  cat /proc/"$1"/task/*/status | awk -v f="$2:" '$1 == f { s += $2 } END { print s }'
-}
-
-# CPU time of every thread in nanoseconds from the scheduler, finer than the clock ticks of
-# /proc/PID/stat, which would count a quiet process in hundredths of a second.
-cpu_seconds() {
-  cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%.4f\n", s / 1e9 }'
-}
 
 # Peak RSS and PSS (MB) after 10 s, then CPU seconds and voluntary context switches per second
 # over 60 s of counting; for ours, then the baseline. Both count at the same time, so that the
@@ -110,8 +100,7 @@ footprint() {
   sleep 60
   for i in 0 1; do
     pid=${pids[$i]}
-    echo "$(awk '/^VmHWM:/ { print $2 / 1024 }' /proc/"$pid"/status)" \
-      "$(awk '/^Pss:/ { print $2 / 1024 }' /proc/"$pid"/smaps_rollup)" \
+    echo "$(peak_rss_mb "$pid")" "$(pss_mb "$pid")" \
       "$(calc "$(cpu_seconds "$pid") - ${c0[$i]}")" \
       "$(calc "($(threads_sum "$pid" voluntary_ctxt_switches) - ${s0[$i]}) / 60")"
   done
@@ -152,13 +141,6 @@ done
 read -r busy_expected busy_count <<<"$(timekeeping)"
 kill "${load_pids[@]}"
 
-row() { # figure ours baseline goal-ratio
-  local ratio verdict
-  ratio=$(calc "$2 / $3")
-  verdict=$(calc "$ratio <= $4")
-  printf '| %-34s | %9.3f | %9.3f | %5.2f | ≤ %4.2f× | %s |\n' "$1" "$2" "$3" "$ratio" "$4" \
-    "$([ "$verdict" = 1 ] && echo met || echo MISSED)"
-}
 echo
 echo "Run of $(date -u +%Y-%m-%d) on $(nproc) cores, Xvfb + openbox"
 echo

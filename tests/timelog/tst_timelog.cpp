@@ -1,59 +1,29 @@
-// The time log's text, and how the writer reports what the platform's save gives it. How the
-// save itself meets the file system is tests/platform/tst_filereplace_linux.cpp's.
-#include "FileReplace_linux.h"
+// The time log's text, byte for byte, on every system (in UTF-8 on Linux, in the ANSI code page
+// on Windows), and the names that no save may take. What only Linux's save reports is
+// tst_writerfailures_linux.cpp's; how the save meets the file system is tests/platform's.
 #include "FolderSnapshot.h"
 #include "ProductInfo.h"
 #include "SavedLogs.h"
 #include "TestFiles.h"
+#include "TimeLogSystem.h"
 #include "TimeLogWriter.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QMap>
-#include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
-namespace {
-
-/// A file system that turned read-only between the new log's hidden name and its rename: neither
-/// the rename nor the removal of the hidden file goes through.
-int readOnlyRename(int, const char *, int, const char *, unsigned int)
-{
-    errno = EROFS;
-    return -1;
-}
-
-int readOnlyUnlink(int, const char *, int)
-{
-    errno = EROFS;
-    return -1;
-}
-
-enum class Setup
-{
-    Nothing,
-    Folder,
-    ReadOnlyFile,
-    FileAsFolder,
-    ReadOnlyFolder
-};
-
-} // namespace
 
 class TestTimeLog : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { requireLogEncoding(); }
     void init();
     void cleanup();
 
@@ -64,8 +34,6 @@ private Q_SLOTS:
     void relativeNameFollowsCurrentDirectory();
     void failureLeavesFolderUntouched_data();
     void failureLeavesFolderUntouched();
-    void bytesNotTakenAreAStreamWriteError();
-    void hiddenFileLeftIsSaid();
 
 private:
     QByteArray expectedExample() const;
@@ -93,7 +61,7 @@ void TestTimeLog::cleanup()
 
 QByteArray TestTimeLog::expectedExample() const
 {
-    QByteArray bytes = readAll(QStringLiteral(TIMELOG_EXAMPLE_FILE));
+    QByteArray bytes = readAll(QStringLiteral(":/timelog/complete_example.log"));
     // The fixture carries the default address; a build configured with another one must print
     // that one instead, and every other byte stays as in the fixture.
     const QByteArray defaultLine = "\r\n-====== https://tolvanic.example/stopwatch ======-\r\n";
@@ -128,15 +96,13 @@ void TestTimeLog::copiesFieldsVerbatim_data()
                                      << 6 << QByteArray("Started: ");
     QTest::newRow("bare end line")
         << QStringLiteral("endLine") << QStringLiteral("Ended: ") << 7 << QByteArray("Ended: ");
-    QTest::newRow("non-ASCII project name as UTF-8")
-        << QStringLiteral("projectName") << QStringLiteral("Caf\u00e9 \u00dc") << 5
-        << QByteArray("Project Name: Caf\xc3\xa9 \xc3\x9c");
     QTest::newRow("surrounding blanks not trimmed")
         << QStringLiteral("projectName") << QStringLiteral("  two  blanks  ") << 5
         << QByteArray("Project Name:   two  blanks  ");
     QTest::newRow("quotes, percent signs and backslashes not escaped")
         << QStringLiteral("comment") << QStringLiteral("50% \"done\" %1 C:\\logs\\") << 10
         << QByteArray("Comment: 50% \"done\" %1 C:\\logs\\");
+    addEncodingRows();
 }
 
 void TestTimeLog::copiesFieldsVerbatim()
@@ -201,13 +167,11 @@ void TestTimeLog::failureLeavesFolderUntouched_data()
     QTest::newRow("read-only file, even for root")
         << QStringLiteral("time.log") << Setup::ReadOnlyFile;
     QTest::newRow("regular file used as a folder")
-        << QStringLiteral("time.log/inner.log") << Setup::FileAsFolder;
-    QTest::newRow("read-only folder") << QStringLiteral("locked/time.log") << Setup::ReadOnlyFolder;
-    QTest::newRow("folder where nothing may be created")
-        << QStringLiteral("/proc/tolvanic-time.log") << Setup::Nothing;
+        << QStringLiteral("time.log/inner.log") << Setup::EarlierLog;
     // A pasted name: the part before the NUL must not be taken for the whole.
     QTest::newRow("a NUL inside the name")
         << QStringLiteral("time.log") + QChar(u'\0') + QStringLiteral("/x/y.log") << Setup::Nothing;
+    addRefusalRows();
 }
 
 void TestTimeLog::failureLeavesFolderUntouched()
@@ -228,11 +192,11 @@ void TestTimeLog::failureLeavesFolderUntouched()
         QVERIFY(QFile::setPermissions(existing, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                                     QFileDevice::ReadOther));
         break;
-    case Setup::FileAsFolder:
+    case Setup::EarlierLog:
         QVERIFY(writeFile(existing, EarlierLog));
         break;
     case Setup::ReadOnlyFolder:
-        if (geteuid() == 0)
+        if (!readOnlyFolderRefuses())
             QSKIP("root may create files in a read-only folder");
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("locked")));
         QVERIFY(QFile::setPermissions(pathOf(QStringLiteral("locked")),
@@ -247,30 +211,6 @@ void TestTimeLog::failureLeavesFolderUntouched()
 
     QCOMPARE(failureOf(exampleRecord(fileName)), QStringLiteral("Cannot create file ") + fileName);
     QCOMPARE(snapshot(m_dir->path()), before);
-}
-
-void TestTimeLog::bytesNotTakenAreAStreamWriteError()
-{
-    // A device that takes no byte: the name opens, the log does not reach it.
-    if (!QFileInfo(QStringLiteral("/dev/full")).exists())
-        QSKIP("no /dev/full on this system");
-    QCOMPARE(failureOf(exampleRecord(QStringLiteral("/dev/full"))),
-             QStringLiteral("Stream write error"));
-}
-
-void TestTimeLog::hiddenFileLeftIsSaid()
-{
-    const QString fileName = pathOf(QStringLiteral("time.log"));
-    QVERIFY(writeFile(fileName, EarlierLog));
-    const QScopedValueRollback<FileReplaceCalls> saved(fileReplaceCalls());
-    fileReplaceCalls().renameat2 = readOnlyRename;
-    fileReplaceCalls().unlinkat = readOnlyUnlink;
-
-    QCOMPARE(failureOf(exampleRecord(fileName)),
-             QStringLiteral("Cannot create file ") + fileName +
-                 QStringLiteral("; a hidden file .tolvanic-\u2026 with the new log could not be "
-                                "removed"));
-    QCOMPARE(readAll(fileName), EarlierLog);
 }
 
 QTEST_GUILESS_MAIN(TestTimeLog)
