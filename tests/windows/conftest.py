@@ -51,7 +51,7 @@ def pytest_addoption(parser: pytest.Parser) -> None:
                      help="a folder for the screenshots of the windows, as PNG")
     parser.addoption("--dpi", type=int, default=96, choices=(96, 120, 144, 192),
                      help="the screen's LogPixels: 96 (100 %%), 120, 144 or 192 (200 %%)")
-    parser.addoption("--qt-test", default=str(SOURCE / "build-windows/tests/ui/tst_layout.exe"),
+    parser.addoption("--qt-test", default=str(SOURCE / "build-windows/tests/ui/windows/tst_layout.exe"),
                      help="the Qt Test case that test_layout_at_scales.py runs")
     parser.addoption("--dll-folder", action="append", default=[],
                      help="a folder for the programs' DLL search path (Qt's, the compiler's)")
