@@ -3,7 +3,7 @@ tests/windows/test_*.py.
 
 CTest runs each file as one test (windows_real_window is test_main_window.py at 96 dpi, its
 _120dpi, _144dpi and _192dpi variants the same with --dpi; windows_installer_round_trip is
-test_installer.py, tst_layout_at_scales test_layout_at_scales.py; see
+test_installer.py, layout_at_scales test_layout_at_scales.py; see
 tests/windows/CMakeLists.txt). One check alone, from the clone, on the packages in
 build-windows/package/:
 

@@ -17,6 +17,16 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+/// How long a save runs before the progress window shows. The writer gives up on a reader that
+/// takes nothing for two seconds, and the error box follows at once: a window shown at two
+/// seconds would flash for an instant before it. A second more, and it shows only for a save
+/// that goes on: a slow reader, a sync that takes seconds.
+constexpr int ProgressDelayMs = 3000;
+
+} // namespace
+
 /// The window over the dialog while a save that takes long goes on. The save cannot be stopped,
 /// so it offers nothing to press, not even a close box, and Esc leaves it up.
 class SaveProgress final : public QDialog

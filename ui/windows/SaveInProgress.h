@@ -12,19 +12,13 @@
 
 class QWidget;
 
-/// How long a save runs before the progress window shows. The writer gives up on a reader that
-/// takes nothing for two seconds, and the error box follows at once: a window shown at two
-/// seconds would flash for an instant before it. A second more, and it shows only for a save
-/// that goes on: a slow reader, a sync that takes seconds.
-constexpr int ProgressDelayMs = 3000;
-
 class SaveProgress;
 
 /// One save from its start to the user's look at its outcome. From the start, no window of the
 /// program closes: a request to close one, from the window manager, another client, a key or the
 /// program itself, is held and carried out afterwards, since a window gone in the middle of a
 /// save would leave its outcome to nobody. The end of the session is no such request: it ends
-/// the program as soon as the save has ended. Once the save has lasted ProgressDelayMs, a
+/// the program as soon as the save has ended. Once the save has lasted three seconds, a
 /// progress window shows over the dialog; a request to close that one has nothing to carry out.
 class SaveInProgress final : public QObject
 {

@@ -4,8 +4,8 @@
 #include "Application.h"
 #include "ApplicationTitle.h"
 #include "CurrentFolder.h"
-#include "ExitQuestion.h"
 #include "ErrorBox.h"
+#include "ExitQuestion.h"
 #include "FileNameValidator.h"
 #include "FixedFrame.h"
 #include "Fonts.h"
@@ -24,30 +24,20 @@
 #include "TimeLogWriter.h"
 #include "UnavailableNotice.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QTimer>
-#include <QVBoxLayout>
-#include <QWindow>
 
 #include <algorithm>
 #include <exception>
-#include <functional>
 #include <limits>
-#include <memory>
 #include <utility>
 
 namespace {
@@ -88,7 +78,6 @@ Widget *control(const char *name, QWidget *parent, const QRect &bounds, const ch
     return widget;
 }
 
-
 /// Where the chooser opens: the process's current folder, or the home folder when that is gone
 /// or its path does not name it (a name that is not text in the locale's encoding). Never empty,
 /// which would leave the file dialog in a folder of its own choosing.
@@ -99,7 +88,6 @@ QString browseFolder()
 }
 
 } // namespace
-
 
 TfrmSaveOptions::TfrmSaveOptions(Stopwatch &stopwatch, const ApplicationTitle &application,
                                  QWidget *parent)
