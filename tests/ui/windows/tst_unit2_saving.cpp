@@ -1,8 +1,8 @@
 // Save: the log written under the name given, and a save that fails.
 #include "Unit2Fixture.h"
 
+#include "ExpectedLog.h"
 #include "TestFiles.h"
-#include "TimeLogWriter.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -57,14 +57,11 @@ private Q_SLOTS:
         QVERIFY(closedBySave);
         QCOMPARE(Unit1::stopwatch().savedLogCount(), 1);
 
-        TimeLogRecord expected;
-        expected.fileName = typed;
-        expected.projectName = QStringLiteral("Night Shift");
-        expected.startLine = QStringLiteral("Started: ") + StartStamp;
-        expected.endLine = QStringLiteral("Ended: ") + EndStamp;
-        expected.applicationTitle = QStringLiteral("Elapsed: 01:30:15");
-        expected.comment = QStringLiteral("fixing the build");
-        QCOMPARE(readAll(inFolder(written)), timeLogText(expected));
+        QCOMPARE(readAll(inFolder(written)), expectedLog(QStringLiteral("Night Shift"),
+                                                         QStringLiteral("Started: ") + StartStamp,
+                                                         QStringLiteral("Ended: ") + EndStamp,
+                                                         QStringLiteral("Elapsed: 01:30:15"),
+                                                         QStringLiteral("fixing the build")));
         const QStringList rest = filesInFolder();
         QCOMPARE(rest, written.contains(QLatin1Char('/')) ? QStringList() : QStringList{written});
     }

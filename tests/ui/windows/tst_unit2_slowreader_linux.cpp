@@ -3,8 +3,8 @@
 #include "Unit2Fixture.h"
 
 #include "ControlSurface.h"
+#include "ExpectedLog.h"
 #include "SaveProgressWatch.h"
-#include "TimeLogWriter.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -105,18 +105,12 @@ class Unit2SlowReaderTest : public Unit2Fixture
 {
     Q_OBJECT
 
-    /// A record as the dialog makes it from its defaults, the given name and comment, and the
-    /// application title as it reads now.
-    TimeLogRecord recordOf(const QString &fileName, const QString &comment) const
+    /// The log a save of the dialog's defaults with `comment` writes while the application title
+    /// reads as it does now.
+    QByteArray logOf(const QString &comment) const
     {
-        TimeLogRecord record;
-        record.fileName = fileName;
-        record.projectName = DefaultProject;
-        record.startLine = QStringLiteral("Started: ") + StartStamp;
-        record.endLine = QStringLiteral("Ended: ") + EndStamp;
-        record.applicationTitle = application->title();
-        record.comment = comment;
-        return record;
+        return expectedLog(DefaultProject, QStringLiteral("Started: ") + StartStamp,
+                           QStringLiteral("Ended: ") + EndStamp, application->title(), comment);
     }
 
     /// A timer of the running test that calls `tick` every tenth of a second, never early, from
@@ -168,14 +162,14 @@ private Q_SLOTS:
             available = shown->screen()->availableGeometry();
             dialogUnder = dialog->isVisible();
         });
-        TimeLogRecord expected;
+        QByteArray log;
         qint64 took = -1;
         int paintsWhileSaving = 0;
         bool closed = false;
         bool progressLeft = true;
         QVERIFY(runModal(dialog, [&] {
             dialog->txtfilename->setText(name);
-            expected = recordOf(name, comment);
+            log = logOf(comment);
             const int paintsBefore = paints.count;
             sinceSave.start();
             reader->start();
@@ -212,7 +206,6 @@ private Q_SLOTS:
         QVERIFY(available.contains(progressFrame));
 
         // The reader got the log whole, once; the dialog closed as after any save.
-        const QByteArray log = timeLogText(expected);
         QCOMPARE(fifo.received.size(), log.size());
         QVERIFY(fifo.received == log);
         QVERIFY(closed);
@@ -283,7 +276,7 @@ private Q_SLOTS:
         QVERIFY(!progressUnderBox);
         // The reader got the log's beginning; the dialog stays for another try.
         QVERIFY(!fifo.received.isEmpty());
-        QVERIFY(timeLogText(recordOf(name, comment)).startsWith(fifo.received));
+        QVERIFY(logOf(comment).startsWith(fifo.received));
         QVERIFY(dialogUnderBox);
         QVERIFY(stayed);
         QVERIFY(saveEnabled);
@@ -357,10 +350,10 @@ private Q_SLOTS:
                     changed << phase;
             });
         });
-        TimeLogRecord expected;
+        QByteArray log;
         QVERIFY(runModal(dialog, [&] {
             dialog->txtfilename->setText(name);
-            expected = recordOf(name, comment);
+            log = logOf(comment);
             reader->start();
             dialog->BitBtn1->click();
             reader->stop();
@@ -370,7 +363,6 @@ private Q_SLOTS:
                                      QStringLiteral("with the progress")}));
         QCOMPARE(changed, QStringList());
         // One save, into the FIFO, whole; nothing browsed, and the dialog closed once, by it.
-        const QByteArray log = timeLogText(expected);
         QCOMPARE(fifo.received.size(), log.size());
         QVERIFY(fifo.received == log);
         QCOMPARE(Unit1::stopwatch().savedLogCount(), 1);
