@@ -346,7 +346,7 @@ void TfrmSaveOptions::BitBtn1Click()
     const QScopedValueRollback<SaveInProgress *> saving(m_save, &save);
     std::exception_ptr failure;
     try {
-        WriteTimeLog(record);
+        WriteTimeLog(record, runEventsWhileSaving);
     } catch (...) {
         failure = std::current_exception();
     }
