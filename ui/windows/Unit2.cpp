@@ -339,9 +339,9 @@ void TfrmSaveOptions::BitBtn1Click()
     record.applicationTitle = m_application->title();
     record.comment = txtcomment->text();
 
-    // A FIFO, a device or a slow disk may take many seconds: the writer runs the event loop
-    // meanwhile, so the count goes on and the windows are drawn; the rest of the main window is
-    // blocked by the dialog, as always.
+    // A FIFO, a device or a slow disk may take many seconds: the event loop runs meanwhile, so
+    // the count goes on and the windows are drawn; the rest of the main window is blocked by the
+    // dialog, as always, and what would start or close something waits for the save's end.
     SaveInProgress save(record.fileName, *this);
     const QScopedValueRollback<SaveInProgress *> saving(m_save, &save);
     std::exception_ptr failure;
