@@ -5,6 +5,8 @@
 #include "ProductInfo.h"
 
 #include <QEventLoop>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QStringList>
 #include <QThread>
 
@@ -36,24 +38,26 @@ QByteArray timeLogText(const TimeLogRecord &record)
 
 namespace {
 
-/// replaceFileContents on a thread of its own, while this one runs an event loop until it ends.
-ReplaceResult replaceWhileEventsGoOn(const QString &fileName, const QByteArray &bytes)
+/// replaceFileContents on a thread of its own, while this one does what `wait` says.
+ReplaceResult replaceWhileWaiting(const QString &fileName, const QByteArray &bytes,
+                                  const SaveWait &wait)
 {
     ReplaceResult result = ReplaceResult::CannotWrite;
     std::exception_ptr failure;
-    QEventLoop waiting;
+    QPromise<void> ended;
+    ended.start();
     const std::unique_ptr<QThread> saving(QThread::create([&] {
         try {
             result = replaceFileContents(fileName, bytes);
         } catch (...) {
             failure = std::current_exception();
         }
+        ended.finish();
     }));
-    // Queued, from the saving thread: an end that comes before the loop runs still ends it.
-    QObject::connect(saving.get(), &QThread::finished, &waiting, &QEventLoop::quit);
     saving->start();
-    waiting.exec();
-    // The loop also ends with the application's exit, and then returns at once: the save still
+    if (wait)
+        wait(ended.future());
+    // The wait may end early, as the event loop does with the application's exit: the save still
     // runs, and ends by itself (a reader that takes nothing ends it within seconds).
     saving->wait();
     if (failure)
@@ -63,12 +67,22 @@ ReplaceResult replaceWhileEventsGoOn(const QString &fileName, const QByteArray &
 
 } // namespace
 
+void runEventsWhileSaving(const QFuture<void> &saved)
+{
+    QEventLoop waiting;
+    QFutureWatcher<void> watcher;
+    // Connected first: a save that has ended already is reported when the loop runs.
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &waiting, &QEventLoop::quit);
+    watcher.setFuture(saved);
+    waiting.exec();
+}
+
 AppError cannotCreateFile(const QString &fileName)
 {
     return AppError(QStringLiteral("Cannot create file ") + fileName);
 }
 
-void WriteTimeLog(const TimeLogRecord &record)
+void WriteTimeLog(const TimeLogRecord &record, const SaveWait &wait)
 {
     // No system takes a NUL in a path: its calls would end the name there and write elsewhere.
     if (record.fileName.contains(QChar(u'\0')))
@@ -76,7 +90,7 @@ void WriteTimeLog(const TimeLogRecord &record)
     // A hidden file that a failed save could not take away is the user's to remove.
     const QString leftHidden =
         QStringLiteral("; a hidden file .tolvanic-\u2026 with the new log could not be removed");
-    switch (replaceWhileEventsGoOn(record.fileName, timeLogText(record))) {
+    switch (replaceWhileWaiting(record.fileName, timeLogText(record), wait)) {
     case ReplaceResult::Stored:
         return;
     case ReplaceResult::CannotCreate:

@@ -26,7 +26,7 @@ inline TimeLogRecord exampleRecord(const QString &fileName)
 inline QString failureOf(const TimeLogRecord &record)
 {
     try {
-        WriteTimeLog(record);
+        WriteTimeLog(record, runEventsWhileSaving);
     } catch (const AppError &error) {
         return error.message();
     }

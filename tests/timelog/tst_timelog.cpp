@@ -75,7 +75,7 @@ QByteArray TestTimeLog::expectedExample() const
 void TestTimeLog::writesCompleteExample()
 {
     const QString path = pathOf(QStringLiteral("example.log"));
-    WriteTimeLog(exampleRecord(path));
+    WriteTimeLog(exampleRecord(path), runEventsWhileSaving);
     QCOMPARE(readAll(path), expectedExample());
 }
 
@@ -128,7 +128,7 @@ void TestTimeLog::copiesFieldsVerbatim()
     QCOMPARE(lines.size(), 12);
     lines[line - 1] = expected + '\r';
 
-    WriteTimeLog(record);
+    WriteTimeLog(record, runEventsWhileSaving);
     QCOMPARE(readAll(path), lines.join('\n'));
 }
 
@@ -138,9 +138,9 @@ void TestTimeLog::overwriteLeavesOnlyLatestLog()
     TimeLogRecord first = exampleRecord(path);
     // Longer than the second log, so that leftovers of a non-truncating write would show.
     first.comment = QString(600, u'x');
-    WriteTimeLog(first);
+    WriteTimeLog(first, runEventsWhileSaving);
 
-    WriteTimeLog(exampleRecord(path));
+    WriteTimeLog(exampleRecord(path), runEventsWhileSaving);
 
     QCOMPARE(readAll(path), expectedExample());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
@@ -152,7 +152,7 @@ void TestTimeLog::relativeNameFollowsCurrentDirectory()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("work")));
     QVERIFY(QDir::setCurrent(pathOf(QStringLiteral("work"))));
 
-    WriteTimeLog(exampleRecord(QStringLiteral("relative.log")));
+    WriteTimeLog(exampleRecord(QStringLiteral("relative.log")), runEventsWhileSaving);
 
     QCOMPARE(readAll(pathOf(QStringLiteral("work/relative.log"))), expectedExample());
 }

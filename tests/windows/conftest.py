@@ -3,7 +3,7 @@ tests/windows/test_*.py.
 
 CTest runs each file as one test (windows_real_window is test_main_window.py at 96 dpi, its
 _120dpi, _144dpi and _192dpi variants the same with --dpi; windows_installer_round_trip is
-test_installer.py, tst_layout_at_scales test_layout_at_scales.py; see
+test_installer.py, layout_at_scales test_layout_at_scales.py; see
 tests/windows/CMakeLists.txt). One check alone, from the clone, on the packages in
 build-windows/package/:
 
@@ -59,7 +59,7 @@ def pytest_addoption(parser: pytest.Parser) -> None:
                      help="a folder for the screenshots of the windows, as PNG")
     parser.addoption("--dpi", type=int, default=96, choices=(96, 120, 144, 192),
                      help="the screen's LogPixels: 96 (100 %%), 120, 144 or 192 (200 %%)")
-    parser.addoption("--qt-test", default=str(SOURCE / "build-windows/tests/ui/tst_layout.exe"),
+    parser.addoption("--qt-test", default=str(SOURCE / "build-windows/tests/ui/windows/tst_layout.exe"),
                      help="the Qt Test case that test_layout_at_scales.py runs")
     parser.addoption("--dll-folder", action="append", default=[],
                      help="a folder for the programs' DLL search path (Qt's, the compiler's)")

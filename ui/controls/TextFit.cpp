@@ -36,13 +36,26 @@ QString fittedAtWord(const QFontMetrics &metrics, const QString &text, int width
 {
     if (drawnWidth(metrics, text) <= width)
         return text;
-    // The cut is measured by advance; narrowed until its ink fits too.
-    for (int room = width; room > 0;) {
-        const QString cut = elidedAtWord(metrics, text, room);
-        const int over = drawnWidth(metrics, cut) - width;
-        if (over <= 0 && cut != text)
+    // Each cut measured by its ink: Qt's eliding goes by advance, which the ellipsis's ink may
+    // fall short of (Windows' bitmap face), and would then give up a word that fits.
+    const QString ellipsis(QChar(0x2026));
+    const auto cutAt = [&](qsizetype end) {
+        while (end > 0 && text.at(end - 1).isSpace())
+            --end;
+        return end > 0 ? text.left(end) + ellipsis : QString();
+    };
+    for (qsizetype blank = text.lastIndexOf(QLatin1Char(' ')); blank > 0;
+         blank = text.lastIndexOf(QLatin1Char(' '), blank - 1)) {
+        const QString cut = cutAt(blank);
+        if (!cut.isEmpty() && drawnWidth(metrics, cut) <= width)
             return cut;
-        room -= qMax(1, over);
     }
-    return QString(QChar(0x2026));
+    // Not one word fits: as many of the first word's letters as do.
+    const qsizetype firstBlank = text.indexOf(QLatin1Char(' '));
+    for (qsizetype end = firstBlank > 0 ? firstBlank - 1 : text.size() - 1; end > 0; --end) {
+        const QString cut = cutAt(end);
+        if (!cut.isEmpty() && drawnWidth(metrics, cut) <= width)
+            return cut;
+    }
+    return ellipsis;
 }

@@ -1,11 +1,11 @@
-// The Save Options dialog, frmSaveOptions: its layout, its handlers, the save and the Exit
-// question.
+// The Save Options dialog, frmSaveOptions: its layout, its handlers, Save Log and Exit.
 #include "Unit2.h"
 
 #include "Application.h"
 #include "ApplicationTitle.h"
 #include "CurrentFolder.h"
 #include "ErrorBox.h"
+#include "ExitQuestion.h"
 #include "FileNameValidator.h"
 #include "FixedFrame.h"
 #include "Fonts.h"
@@ -16,6 +16,7 @@
 #include "ReadableNames.h"
 #include "ReadingOrder.h"
 #include "SaveGlyph.h"
+#include "SaveInProgress.h"
 #include "StampWidth.h"
 #include "Stopwatch.h"
 #include "TextAccessibility.h"
@@ -23,30 +24,20 @@
 #include "TimeLogWriter.h"
 #include "UnavailableNotice.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QTimer>
-#include <QVBoxLayout>
-#include <QWindow>
 
 #include <algorithm>
 #include <exception>
-#include <functional>
 #include <limits>
-#include <memory>
 #include <utility>
 
 namespace {
@@ -87,117 +78,6 @@ Widget *control(const char *name, QWidget *parent, const QRect &bounds, const ch
     return widget;
 }
 
-/// The Exit question. Its two answers are Yes and No: Esc and the close box answer neither, so
-/// they leave it up. (QMessageBox would take No for them.)
-class ExitQuestion final : public QMessageBox
-{
-public:
-    explicit ExitQuestion(QWidget *parent)
-        : QMessageBox(QMessageBox::Question, QStringLiteral("Save Log"),
-                      QStringLiteral("Would you like to save a log file before you exit?"),
-                      QMessageBox::Yes | QMessageBox::No, parent)
-    {
-        setDefaultButton(QMessageBox::Yes);
-        setTextFormat(Qt::PlainText);
-        setWindowModality(Qt::ApplicationModal);
-        // After the modality, whose setting takes the fixed frame away from a message box.
-        setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->matches(QKeySequence::Cancel)) {
-            event->accept();
-            return;
-        }
-        QMessageBox::keyPressEvent(event);
-    }
-
-    void closeEvent(QCloseEvent *event) override { event->ignore(); }
-};
-
-/// How long a save runs before the progress window shows. The writer gives up on a reader that
-/// takes nothing for two seconds, and the error box follows at once: a window shown at two
-/// seconds would flash for an instant before it. A second more, and it shows only for a save
-/// that goes on: a slow reader, a sync that takes seconds.
-constexpr int ProgressDelayMs = 3000;
-
-/// The window over the dialog while a save that takes long goes on. The save cannot be stopped,
-/// so it offers nothing to press, not even a close box, and Esc leaves it up.
-class SaveProgress final : public QDialog
-{
-public:
-    SaveProgress(const QString &fileName, QWidget *parent)
-        : QDialog(parent, Qt::Dialog | FixedTitle)
-    {
-        setObjectName(QStringLiteral("saveProgress"));
-        setWindowTitle(QStringLiteral("Saving Log"));
-        setWindowModality(Qt::ApplicationModal);
-        setFont(textFont());
-
-        // The dialog's own width: a long name is cut in its middle, where its folders are, and
-        // shown on one line.
-        const int room = 260;
-        auto *text = new QLabel(this);
-        text->setObjectName(QStringLiteral("savingText"));
-        text->setTextFormat(Qt::PlainText);
-        QString name = fileName;
-        std::replace_if(
-            name.begin(), name.end(),
-            [](QChar c) { return isLineBreak(c) || c.category() == QChar::Other_Control; }, u' ');
-        const QString before = QStringLiteral("Saving ");
-        const QString after = QString(QChar(0x2026));
-        const QFontMetrics metrics = text->fontMetrics();
-        const int nameRoom =
-            room - metrics.horizontalAdvance(before) - metrics.horizontalAdvance(after);
-        text->setText(before + metrics.elidedText(name, Qt::ElideMiddle, nameRoom) + after);
-        text->setToolTip(fileName);
-
-        auto *bar = new QProgressBar(this);
-        bar->setObjectName(QStringLiteral("savingBar"));
-        bar->setRange(0, 0); // busy: how much the reader has yet to take is not known
-        bar->setTextVisible(false);
-        bar->setFixedWidth(room);
-        bar->setAccessibleName(QStringLiteral("Saving"));
-
-        auto *column = new QVBoxLayout(this);
-        column->addWidget(text);
-        column->addWidget(bar);
-        column->setSizeConstraint(QLayout::SetFixedSize);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Escape) {
-            event->accept();
-            return;
-        }
-        QDialog::keyPressEvent(event);
-    }
-};
-
-enum class ExitAnswer
-{
-    Yes,
-    No,
-    None // the box went away unanswered: the desktop forced it
-};
-
-ExitAnswer askSaveBeforeExit(QWidget *over)
-{
-    ExitQuestion box(over);
-    switch (box.exec()) {
-    case QMessageBox::Yes:
-        return ExitAnswer::Yes;
-    case QMessageBox::No:
-        return ExitAnswer::No;
-    default:
-        return ExitAnswer::None;
-    }
-}
-
 /// Where the chooser opens: the process's current folder, or the home folder when that is gone
 /// or its path does not name it (a name that is not text in the locale's encoding). Never empty,
 /// which would leave the file dialog in a folder of its own choosing.
@@ -208,110 +88,6 @@ QString browseFolder()
 }
 
 } // namespace
-
-/// One save from its start to the user's look at its outcome. From the start, no window of the
-/// program closes: a request to close one, from the window manager, another client, a key or the
-/// program itself, is held and carried out afterwards, since a window gone in the middle of a
-/// save would leave its outcome to nobody. The end of the session is no such request: it ends
-/// the program as soon as the save has ended. Once the save has lasted ProgressDelayMs, a
-/// progress window shows over the dialog; a request to close that one has nothing to carry out.
-class TfrmSaveOptions::SaveInProgress final : public QObject
-{
-public:
-    SaveInProgress(const QString &fileName, TfrmSaveOptions &dialog)
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-        m_progressDue.setSingleShot(true);
-        // Never early: a coarse timer may fire 5 % before its time.
-        m_progressDue.setTimerType(Qt::PreciseTimer);
-        m_progressDue.setInterval(ProgressDelayMs);
-        connect(&m_progressDue, &QTimer::timeout, this, [this, fileName, &dialog] {
-            guarded([&] {
-                m_progress = std::make_unique<SaveProgress>(fileName, &dialog);
-                m_progress->show();
-            });
-        });
-        m_progressDue.start();
-    }
-    ~SaveInProgress() override { saveEnded(); }
-    Q_DISABLE_COPY_MOVE(SaveInProgress)
-
-    /// Keeps `carryOut` for later, once for each `target`: what a request to close it does.
-    void hold(QObject *target, std::function<void()> carryOut)
-    {
-        for (const Held &held : std::as_const(m_held)) {
-            if (held.target == target)
-                return;
-        }
-        m_held.append({target, std::move(carryOut)});
-    }
-
-    /// The progress goes and requests come through again; the session's end, if it came, is
-    /// carried out now.
-    void saveEnded()
-    {
-        if (m_ended)
-            return;
-        m_ended = true;
-        QCoreApplication::instance()->removeEventFilter(this);
-        m_progressDue.stop();
-        m_progress.reset();
-        if (m_sessionEnded)
-            QCoreApplication::exit(0);
-    }
-
-    /// Does what the requests that came during the save asked, in their order.
-    void carryOutHeld()
-    {
-        const QList<Held> held = std::exchange(m_held, {});
-        for (const Held &request : held) {
-            if (request.target)
-                request.carryOut();
-        }
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // What the session manager's end, and Qt's own quit, send: it would close every window
-        // first, and a window that refuses would keep the program running.
-        if (event->type() == QEvent::Quit) {
-            m_sessionEnded = true;
-            return true;
-        }
-        if (event->type() != QEvent::Close)
-            return false;
-        event->ignore();
-        if (m_progress && (watched == m_progress.get() || watched == m_progress->windowHandle()))
-            return true;
-        // The window manager's request comes to the native window, the program's own and Qt's
-        // quit to the widget.
-        if (auto *window = qobject_cast<QWindow *>(watched)) {
-            hold(window, [window = QPointer<QWindow>(window)] {
-                if (window && window->isVisible())
-                    window->close();
-            });
-        } else if (watched->isWidgetType()) {
-            hold(watched, [widget = QPointer<QWidget>(static_cast<QWidget *>(watched))] {
-                if (widget && widget->isVisible())
-                    widget->close();
-            });
-        }
-        return true;
-    }
-
-private:
-    struct Held
-    {
-        QPointer<QObject> target;
-        std::function<void()> carryOut;
-    };
-    QList<Held> m_held;
-    QTimer m_progressDue;
-    std::unique_ptr<SaveProgress> m_progress;
-    bool m_sessionEnded = false;
-    bool m_ended = false;
-};
 
 TfrmSaveOptions::TfrmSaveOptions(Stopwatch &stopwatch, const ApplicationTitle &application,
                                  QWidget *parent)
@@ -563,14 +339,14 @@ void TfrmSaveOptions::BitBtn1Click()
     record.applicationTitle = m_application->title();
     record.comment = txtcomment->text();
 
-    // A FIFO, a device or a slow disk may take many seconds: the writer runs the event loop
-    // meanwhile, so the count goes on and the windows are drawn; the rest of the main window is
-    // blocked by the dialog, as always.
+    // A FIFO, a device or a slow disk may take many seconds: the event loop runs meanwhile, so
+    // the count goes on and the windows are drawn; the rest of the main window is blocked by the
+    // dialog, as always, and what would start or close something waits for the save's end.
     SaveInProgress save(record.fileName, *this);
     const QScopedValueRollback<SaveInProgress *> saving(m_save, &save);
     std::exception_ptr failure;
     try {
-        WriteTimeLog(record);
+        WriteTimeLog(record, runEventsWhileSaving);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class ApplicationTitle;
+class SaveInProgress;
 class Stopwatch;
 class QFileDialog;
 class QGroupBox;
@@ -69,7 +70,6 @@ private:
     /// Widens the group frames, the fields with them, by `pixels`.
     void widen(int pixels);
     void showStamp(QLabel *label, const QString &line);
-    class SaveInProgress;
 
     Stopwatch *m_stopwatch;
     const ApplicationTitle *m_application;

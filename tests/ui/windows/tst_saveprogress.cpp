@@ -4,12 +4,12 @@
 // for the save's end.
 #include "ApplicationTitle.h"
 #include "ControlSurface.h"
+#include "ExpectedLog.h"
 #include "FileReplace_linux.h"
 #include "GraphicControl.h"
 #include "ModalDriver.h"
 #include "SaveProgressWatch.h"
 #include "Stopwatch.h"
-#include "TimeLogWriter.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -99,16 +99,14 @@ class SaveProgressTest : public QObject
         return QDir(folder->path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
 
-    TimeLogRecord recordOf(const QString &fileName) const
+    /// The log a save of the dialog's defaults writes while the application title reads as it
+    /// does now.
+    QByteArray logOf() const
     {
-        TimeLogRecord record;
-        record.fileName = fileName;
-        record.projectName = QStringLiteral("My Contract Project");
-        record.startLine = QStringLiteral("Started: ") + StartStamp;
-        record.endLine = QStringLiteral("Ended: ") + EndStamp;
-        record.applicationTitle = application->title();
-        record.comment = QStringLiteral("ei.: working on the weekend ...");
-        return record;
+        return expectedLog(QStringLiteral("My Contract Project"),
+                           QStringLiteral("Started: ") + StartStamp,
+                           QStringLiteral("Ended: ") + EndStamp, application->title(),
+                           QStringLiteral("ei.: working on the weekend ..."));
     }
 
     /// A timer of the running test that calls `tick` every tenth of a second, from the event
@@ -242,14 +240,14 @@ private Q_SLOTS:
         bool dialogAfter = false, mainAfter = false;
         int result = -1;
         bool active = false;
-        TimeLogRecord expected;
+        QByteArray expected;
         whenModal<TfrmSaveOptions>(pending.get(), [&](TfrmSaveOptions &shown) {
             active = &shown == dialog;
             if (!active)
                 return;
             dialog->txtfilename->setText(name);
             // The count as it reads at the click.
-            expected = recordOf(name);
+            expected = logOf();
             if (syncFails) {
                 answerMessageBox(
                     pending.get(), error,
@@ -303,7 +301,7 @@ private Q_SLOTS:
             QCOMPARE(Unit1::stopwatch().savedLogCount(), 1);
             QFile saved(name);
             QVERIFY(saved.open(QIODevice::ReadOnly));
-            QVERIFY(saved.readAll() == timeLogText(expected));
+            QVERIFY(saved.readAll() == expected);
         }
         QCOMPARE(mainAfter, !(asked & MainAsked));
     }
@@ -400,7 +398,7 @@ private Q_SLOTS:
             poll->start();
             dialog->BitBtn1->click();
             poll->stop();
-            savedBeforeTheEnd = QFile(name).size() == timeLogText(recordOf(name)).size();
+            savedBeforeTheEnd = QFile(name).size() == logOf().size();
         });
         QTimer::singleShot(0, dialog, [&] { dialog->ShowSaveOptions(StartStamp, EndStamp); });
         // The program's own loop, which the end ends.
@@ -416,7 +414,7 @@ private Q_SLOTS:
         QVERIFY(savedBeforeTheEnd);
         QFile saved(name);
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QVERIFY(saved.readAll() == timeLogText(recordOf(name)));
+        QVERIFY(saved.readAll() == logOf());
         QCOMPARE(Unit1::stopwatch().savedLogCount(), 1);
     }
 };
