@@ -10,6 +10,7 @@
 #include "SaveProgressWatch.h"
 #include "SavedSeam.h"
 #include "Stopwatch.h"
+#include "SystemMessageBox.h"
 #include "TimeLogWriter.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -132,6 +133,12 @@ class SaveProgressTest : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The cases here read the toolkit's message box; Windows gets the system's in its place.
+        SystemMessageBox::useToolkitBoxes();
+    }
+
     void init()
     {
         Unit1::stopwatch() = Stopwatch(Unit1::clockTexts());

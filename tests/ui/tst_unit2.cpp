@@ -8,6 +8,7 @@
 #include "ReadingOrder.h"
 #include "ReadingOrderCheck.h"
 #include "SaveProgressWatch.h"
+#include "SystemMessageBox.h"
 #include "TestFiles.h"
 #include "TimeLogWriter.h"
 #include "Unit1.h"
@@ -346,6 +347,8 @@ class Unit2Test : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // The cases here read the toolkit's message box; Windows gets the system's in its place.
+        SystemMessageBox::useToolkitBoxes();
         watchdog.setSingleShot(true);
         watchdog.setInterval(20000);
         connect(&watchdog, &QTimer::timeout, this, [this] {
