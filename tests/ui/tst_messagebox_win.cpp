@@ -4,6 +4,7 @@
 #include "ErrorBox.h"
 #include "ModalDriver.h"
 #include "Stopwatch.h"
+#include "SystemDialog_win.h"
 #include "SystemMessageBox.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -36,24 +37,6 @@ QString classOf(HWND window)
     return QString::fromWCharArray(name, length);
 }
 
-/// The visible dialog of this thread, which is what a message box is: none of Qt's windows is
-/// of the dialog class.
-HWND dialogUp()
-{
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM out) -> BOOL {
-            if (IsWindowVisible(window) && classOf(window) == QLatin1String("#32770")) {
-                *reinterpret_cast<HWND *>(out) = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 /// What a system message box showed, and how the program went on under it.
 struct SystemBoxSeen
 {
@@ -67,11 +50,31 @@ struct SystemBoxSeen
     int ticksUnder = 0;            // of a 10 ms timer while the box was up
     QString titleFirst, titleLast; // the application title as the box came and as it went
     bool stillUpAfterRefusals = false;
+    QRect frame, okButton, workArea; // in the screen's pixels
 };
+
+QRect rectOf(const RECT &r)
+{
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+QRect windowRect(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    return rectOf(r);
+}
 
 void readBox(HWND box, SystemBoxSeen &seen)
 {
     seen.caption = textOf(box);
+    seen.frame = windowRect(box);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
+    seen.workArea = rectOf(monitor.rcWork);
+    if (HWND ok = GetDlgItem(box, IDOK))
+        seen.okButton = windowRect(ok);
     seen.owner = GetWindow(box, GW_OWNER);
     seen.ownerEnabled = seen.owner && IsWindowEnabled(seen.owner);
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -125,7 +128,7 @@ public:
 private:
     void poll()
     {
-        const HWND box = dialogUp();
+        const HWND box = systemDialogUp();
         if (!box) {
             if (m_answered) {
                 m_poll.stop();
@@ -253,6 +256,33 @@ private Q_SLOTS:
         QVERIFY2(seen.ticksUnder >= 5, "the timers stood still under the box");
         QVERIFY2(seen.titleLast != seen.titleFirst, qPrintable(seen.titleLast));
         QVERIFY(IsWindowEnabled(handleOf(form)) || overADialog);
+    }
+
+    void longMessageStaysOnTheScreen()
+    {
+        // A pasted name of thousands of characters, in folders.
+        QString name = QStringLiteral("C:\\missing\\");
+        while (name.size() < 30000)
+            name += QStringLiteral("verylongfoldername\\");
+        name += QStringLiteral("log.txt");
+
+        TForm1 form(*application);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        SystemBoxSeen seen;
+        SystemBoxDriver driver(seen, [](const SystemBoxSeen &) { return true; });
+        showErrorBox(QStringLiteral("Cannot create file ") + name);
+
+        QVERIFY(driver.came());
+        const QString placed = QStringLiteral("box %1x%2 at (%3,%4) in %5x%6")
+                                   .arg(seen.frame.width())
+                                   .arg(seen.frame.height())
+                                   .arg(seen.frame.x())
+                                   .arg(seen.frame.y())
+                                   .arg(seen.workArea.width())
+                                   .arg(seen.workArea.height());
+        QVERIFY2(seen.workArea.contains(seen.frame), qPrintable(placed));
+        QVERIFY2(seen.frame.contains(seen.okButton), "the OK button is cut off");
     }
 
     void exitQuestion_data()
