@@ -11,7 +11,7 @@ from typing import Iterator
 
 import pytest
 
-from conftest import new_prefix, painted, zip_program
+from conftest import PROGRAM_CLASS, new_prefix, painted, zip_program
 from harness import Process, WinePrefix, XSession, report_faults, wait_until
 
 # Windows' own US date has a four-digit year.
@@ -104,6 +104,56 @@ def test_about_box(main: MainWindow, dpi: int, shoot) -> None:
     shoot(painted(x, about), f"about-{dpi}")
     x.keys("Escape")
     assert wait_until(lambda: not x.screen.viewable(about), 3), "Esc left the About box"
+
+
+def ticks_under(main: MainWindow, box: int) -> bool:
+    """Whether the clock on the main window's title moves on while `box` stays up: the system's
+    box runs a loop of its own, which must keep the program's timers going."""
+    first = main.title()
+    return bool(wait_until(lambda: main.title() != first, 3)) and main.x.screen.viewable(box)
+
+
+def test_exit_question(main: MainWindow, dpi: int, shoot) -> None:
+    # Counted and stopped, then Exit: Enter is Yes, which brings Save Options up before the end.
+    x = main.x
+    x.activate(main.id)
+    x.keys("s", "Escape")
+    question = main.open("ctrl+x", r"^Save Log$")
+    assert question, "Ctrl+X asked nothing"
+    x.activate(question)
+    shoot(painted(x, question), f"exit-question-{dpi}")
+    assert ticks_under(main, question), "the clock stood still under the Exit question"
+    x.keys("Return")
+    dialog = x.wait_for_title(r"^Save Options$")
+    assert dialog, "Enter in the Exit question did not say Yes"
+    x.activate(dialog)
+    x.keys("alt+F4")
+    assert wait_until(main.program.ended, 5), "Exit did not end the program"
+
+
+def test_error_box(main: MainWindow, workdir: Path, dpi: int, shoot) -> None:
+    # A name in a folder that is not there; Enter is OK, and Save Options is back.
+    x = main.x
+    x.activate(main.id)
+    x.keys("s", "Escape")
+    dialog = main.open("ctrl+s", r"^Save Options$")
+    assert dialog and x.activate(dialog), "Ctrl+S opened no Save Options"
+    x.type("missing\\log.txt")
+    x.keys("Return")
+    # The box is captioned with the application title; any other window of the program with
+    # that caption takes no room.
+    box = wait_until(lambda: next(
+        (window for window in x.screen.windows_of_class(PROGRAM_CLASS)
+         if window not in (main.id, dialog) and x.screen.geometry(window)[2] > 1
+         and (x.screen.text(window, "WM_NAME") or "").startswith("Elapsed: ")), None), 10)
+    assert box, "no error box:\n" + x.describe()
+    x.activate(box)
+    shoot(painted(x, box), f"error-box-{dpi}")
+    assert ticks_under(main, box), "the clock stood still under the error box"
+    x.keys("Return")
+    assert wait_until(lambda: not x.screen.viewable(box), 3), "Enter left the error box up"
+    assert x.screen.viewable(dialog), "Save Options went with the error box"
+    assert list(workdir.iterdir()) == []
 
 
 def test_alt_f4_ends_the_program(main: MainWindow) -> None:

@@ -1,7 +1,8 @@
 """Windows' end of session (Wine's `wineboot --end-session`, which sends every top-level window
 WM_QUERYENDSESSION and WM_ENDSESSION) with each of the program's windows up: the program never
 refuses it and ends at once with status 0, having saved nothing. And the file chooser, which Qt
-gives a history of folders to keep in the user's settings, leaves no registry key and no file."""
+gives a history of folders to keep in the user's settings, leaves no registry key and no file
+in the user's folders once it has been used, cancelled and the program closed."""
 
 from __future__ import annotations
 
@@ -12,7 +13,7 @@ from typing import Callable, Iterator, Optional
 import pytest
 
 from conftest import PROGRAM_CLASS as CLASS, new_prefix, zip_program
-from harness import Process, WinePrefix, XSession, wait_until
+from harness import Process, WinePrefix, XSession, holds, wait_until
 
 SAVE_OPTIONS = r"^Save Options$"
 CHOOSER = r"^Choose New TimeLog File$"
@@ -113,15 +114,42 @@ def test_end_of_session_ends_the_program(running: Running, prefix: WinePrefix, w
     assert qt_settings_left(prefix) == []
 
 
-def test_file_chooser_leaves_no_settings(running: Running, prefix: WinePrefix,
-                                         workdir: Path) -> None:
+def profile_files(prefix: WinePrefix) -> set[str]:
+    """The files in the prefix's user folders, less those Wine itself keeps changing: its
+    temporary files and the fonts' cache."""
+    users = prefix.drive / "users"
+    return {path.relative_to(users).as_posix() for path in users.rglob("*")
+            if path.is_file() and not any(part.lower() == "temp" for part in path.parts)
+            and not path.name.lower().startswith("fontcache")}
+
+
+@pytest.fixture
+def profile_before(prefix: WinePrefix) -> set[str]:
+    """The user folders' files before the program starts: what the checks compare with."""
+    return profile_files(prefix)
+
+
+def test_file_chooser_leaves_no_settings(profile_before: set[str], running: Running,
+                                         prefix: WinePrefix, workdir: Path) -> None:
+    # The chooser used as a user uses it: once to go to another folder and cancelled, once to
+    # choose a file; Qt keeps the folders visited and the names chosen when it goes.
     x = running.x
     chooser = _file_chooser(running)
     assert chooser, "the file chooser did not come up:\n" + x.describe()
-    x.keys("Escape")
+    x.type("C:\\windows")
+    x.keys("Return")  # a folder's name goes into the folder
+    assert holds(lambda: x.screen.viewable(chooser), 1), "a folder's name closed the chooser"
+    x.keys("Escape", "Escape")  # the first closes the list of names that the folder offers
     assert wait_until(lambda: not x.screen.viewable(chooser), 5), "Esc left the file chooser"
     dialog = x.wait_for_title(SAVE_OPTIONS)
     assert dialog and x.activate(dialog), "Save Options went with the file chooser"
+    x.keys("space")  # the focus is back on "..."
+    chooser = x.wait_for_title(CHOOSER)
+    assert chooser, "the file chooser did not come up again:\n" + x.describe()
+    x.type("chosen.txt")
+    x.keys("Return")
+    assert wait_until(lambda: not x.screen.viewable(chooser), 5), "no file was chosen"
+    assert x.activate(dialog), "Save Options went with the file chooser"
     x.keys("alt+F4")  # Esc cancels nothing in Save Options
     assert wait_until(lambda: not x.screen.viewable(dialog), 5), "Alt+F4 left Save Options"
     x.activate(running.main)
@@ -130,3 +158,5 @@ def test_file_chooser_leaves_no_settings(running: Running, prefix: WinePrefix,
     assert running.program.status == 0, running.program.output()
     assert list(workdir.iterdir()) == []
     assert qt_settings_left(prefix) == []
+    prefix.wait()
+    assert sorted(profile_files(prefix) - profile_before) == []

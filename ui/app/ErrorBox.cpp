@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "ApplicationTitle.h"
+#include "SystemMessageBox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -252,8 +253,12 @@ void showErrorBox(const QString &message)
     QWidget *over = QApplication::activeModalWidget();
     if (!over && application)
         over = application->mainWindow();
-    ScreenFittingBox box(withFullStop(message), application ? application->title() : QString(),
-                         over);
+    const QString caption = application ? application->title() : QString();
+    if (SystemMessageBox::available()) {
+        SystemMessageBox::show(SystemMessageBox::Kind::Error, caption, withFullStop(message), over);
+        return;
+    }
+    ScreenFittingBox box(withFullStop(message), caption, over);
     box.setWindowModality(Qt::ApplicationModal);
     // After the modality, whose setting takes the fixed frame away from a message box.
     box.setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);

@@ -10,7 +10,8 @@ QString withFullStop(const QString &message);
 
 /// The application's error box: a critical message, a single OK button, application-modal,
 /// captioned with the application title as it reads now, kept on the screen and widened where
-/// a long message would make it taller than the screen. Returns when the user closes it.
+/// a long message would make it taller than the screen; where the system has a message box of
+/// its own (Windows), that box. Returns when the user closes it.
 void showErrorBox(const QString &message);
 
 /// Shows the message of an exception that our code raised.

@@ -1,10 +1,16 @@
 #include "ExitQuestion.h"
 
+#include "SystemMessageBox.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 
 namespace {
+
+const QString ExitQuestionCaption = QStringLiteral("Save Log");
+const QString ExitQuestionText =
+    QStringLiteral("Would you like to save a log file before you exit?");
 
 /// The Exit question. Its two answers are Yes and No: Esc and the close box answer neither, so
 /// they leave it up. (QMessageBox would take No for them.)
@@ -12,8 +18,7 @@ class ExitQuestion final : public QMessageBox
 {
 public:
     explicit ExitQuestion(QWidget *parent)
-        : QMessageBox(QMessageBox::Question, QStringLiteral("Save Log"),
-                      QStringLiteral("Would you like to save a log file before you exit?"),
+        : QMessageBox(QMessageBox::Question, ExitQuestionCaption, ExitQuestionText,
                       QMessageBox::Yes | QMessageBox::No, parent)
     {
         setDefaultButton(QMessageBox::Yes);
@@ -40,6 +45,17 @@ protected:
 
 ExitAnswer askSaveBeforeExit(QWidget *over)
 {
+    if (SystemMessageBox::available()) {
+        switch (SystemMessageBox::show(SystemMessageBox::Kind::Question, ExitQuestionCaption,
+                                       ExitQuestionText, over)) {
+        case SystemMessageBox::Answer::Yes:
+            return ExitAnswer::Yes;
+        case SystemMessageBox::Answer::No:
+            return ExitAnswer::No;
+        default:
+            return ExitAnswer::None;
+        }
+    }
     ExitQuestion box(over);
     switch (box.exec()) {
     case QMessageBox::Yes:

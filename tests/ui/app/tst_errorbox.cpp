@@ -1,6 +1,7 @@
 #include "ApplicationTitle.h"
 #include "ErrorBox.h"
 #include "ModalDriver.h"
+#include "SystemMessageBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,6 +35,8 @@ class ErrorBoxTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // The cases here read the toolkit's message box; Windows gets the system's in its place.
+        SystemMessageBox::useToolkitBoxes();
         // The screen CTest asked for, where it asked for one: a size that did not take would
         // check the default screen twice.
         const QByteArray asked = qgetenv("TOLVANIC_SCREEN");

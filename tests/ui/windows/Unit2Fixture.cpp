@@ -2,6 +2,7 @@
 
 #include "FormatsStopwatch.h"
 #include "Stopwatch.h"
+#include "SystemMessageBox.h"
 #include "Unit1.h"
 
 #include <QAbstractButton>
@@ -186,6 +187,8 @@ bool Unit2Fixture::runModal(TfrmSaveOptions *dialog, const std::function<void()>
 
 void Unit2Fixture::initTestCase()
 {
+    // The cases here read the toolkit's message box; Windows gets the system's in its place.
+    SystemMessageBox::useToolkitBoxes();
     watchdog.setSingleShot(true);
     watchdog.setInterval(20000);
     connect(&watchdog, &QTimer::timeout, this, [this] {

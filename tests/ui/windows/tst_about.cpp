@@ -4,6 +4,7 @@
 #include "ModalDriver.h"
 #include "ProductInfo.h"
 #include "SystemInfo.h"
+#include "SystemMessageBox.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -132,6 +133,12 @@ class AboutTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The cases here read the toolkit's message box; Windows gets the system's in its place.
+        SystemMessageBox::useToolkitBoxes();
+    }
+
     // Under Wine the box also hears where the real pointer is, and a fresh X server has it in
     // the middle of the screen, on the centred box: off it, the moves below are the only ones.
     void init() { QCursor::setPos(0, 0); }

@@ -5,11 +5,13 @@
 #include "ControlSurface.h"
 #include "ErrorBox.h"
 #include "ModalDriver.h"
+#include "SystemDialog_win.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <windows.h>
 
@@ -34,13 +36,18 @@ RECT workAreaOf(HWND window)
 
 // What Windows draws and lets the user do with the border and the title: a caption, a border
 // that sizes nothing and no Maximize.
-void checkFixedFrame(QWidget &window)
+void checkFixedFrame(HWND window)
 {
-    const LONG_PTR style = GetWindowLongPtrW(handleOf(window), GWL_STYLE);
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     const QByteArray bits = QByteArray::number(qulonglong(style), 16);
     QVERIFY2((style & WS_CAPTION) == WS_CAPTION, bits.constData());
     QVERIFY2(!(style & WS_THICKFRAME), bits.constData());
     QVERIFY2(!(style & WS_MAXIMIZEBOX), bits.constData());
+}
+
+void checkFixedFrame(QWidget &window)
+{
+    checkFixedFrame(handleOf(window));
 }
 
 } // namespace
@@ -88,13 +95,26 @@ private Q_SLOTS:
         QFETCH(std::function<void()>, open);
         showForm(LaunchShow::Normal);
         checkFixedFrame(*form);
-        const auto came = whenModal<QWidget>(this, [](QWidget &window) {
+        QObject row; // no poller outlives its row
+        const auto came = whenModal<QWidget>(&row, [](QWidget &window) {
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             checkFixedFrame(window);
             closeModalWindows();
         });
+        // The message boxes are the system's, of no widget: read by their window.
+        bool systemBox = false;
+        QTimer systemPoll;
+        connect(&systemPoll, &QTimer::timeout, &row, [&] {
+            if (const HWND box = systemDialogUp()) {
+                systemPoll.stop();
+                systemBox = true;
+                checkFixedFrame(box);
+                EndDialog(box, 0);
+            }
+        });
+        systemPoll.start(5);
         open();
-        QVERIFY(*came);
+        QVERIFY(*came || systemBox);
     }
 
     void startedMaximizedFillsTheWorkArea()

@@ -10,6 +10,7 @@
 #include "ModalDriver.h"
 #include "SaveProgressWatch.h"
 #include "Stopwatch.h"
+#include "SystemMessageBox.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -130,6 +131,12 @@ class SaveProgressTest : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The cases here read the toolkit's message box; Windows gets the system's in its place.
+        SystemMessageBox::useToolkitBoxes();
+    }
+
     void init()
     {
         Unit1::stopwatch() = Stopwatch(Unit1::clockTexts());

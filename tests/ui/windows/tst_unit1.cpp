@@ -6,6 +6,7 @@
 #include "ModalDriver.h"
 #include "ReadingOrderCheck.h"
 #include "SettingsChange.h"
+#include "SystemMessageBox.h"
 #include "Unit1.h"
 #include "WindowTitle.h"
 
@@ -248,6 +249,12 @@ class Unit1Test : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The cases here read the toolkit's message box; Windows gets the system's in its place.
+        SystemMessageBox::useToolkitBoxes();
+    }
+
     void init()
     {
         // Fresh, but measured against what the program gives it.
