@@ -174,10 +174,11 @@ private Q_SLOTS:
             const int height = dropDown->actionGeometry(action).height();
             const int expected = action->isSeparator() ? rows->separator : rows->item;
             QVERIFY2(qAbs(height * scale - expected) < 1,
-                     qPrintable(QStringLiteral("%1: %2 logical pixels, the system's %3")
-                                    .arg(action->text())
-                                    .arg(height)
-                                    .arg(expected)));
+                     qPrintable(
+                         QStringLiteral("%1: %2 logical pixels, the system's row %3 screen pixels")
+                             .arg(action->text())
+                             .arg(height)
+                             .arg(expected)));
         }
         dropDown->close();
     }
