@@ -1,7 +1,8 @@
 """The Windows program from the zip's folder in a real window under Wine: the clock caption,
 Start, the count on the title while minimized, the clock again on restore, a saved log, the
-About box and Alt+F4; with screenshots of the three windows, named by the scale
-(main-96.png). Every check starts the program afresh in the module's prefix, at --dpi."""
+About box, the Stopwatch menu and Alt+F4; with screenshots of the three windows and the menu,
+named by the scale (main-96.png). Every check starts the program afresh in the module's prefix,
+at --dpi."""
 
 from __future__ import annotations
 
@@ -154,6 +155,20 @@ def test_error_box(main: MainWindow, workdir: Path, dpi: int, shoot) -> None:
     assert wait_until(lambda: not x.screen.viewable(box), 3), "Enter left the error box up"
     assert x.screen.viewable(dialog), "Save Options went with the error box"
     assert list(workdir.iterdir()) == []
+
+
+def test_menu_drops_down(main: MainWindow, dpi: int, shoot) -> None:
+    # Alt+S drops the Stopwatch menu down: a window of the program's own, beside the main one.
+    x = main.x
+    x.activate(main.id)
+    shown = set(x.screen.windows_of_class(PROGRAM_CLASS))
+    x.keys("alt+s")
+    menu = wait_until(
+        lambda: next(iter(set(x.screen.windows_of_class(PROGRAM_CLASS)) - shown), None), 5)
+    assert menu, "Alt+S dropped no menu down"
+    shoot(painted(x, menu), f"menu-{dpi}")
+    x.keys("Escape")
+    assert wait_until(lambda: not x.screen.viewable(menu), 3), "Esc left the menu down"
 
 
 def test_alt_f4_ends_the_program(main: MainWindow) -> None:

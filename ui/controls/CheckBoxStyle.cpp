@@ -1,6 +1,10 @@
 #include "CheckBoxStyle.h"
 
+#include "ErrorBox.h"
+#include "FocusCues.h"
+
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
@@ -27,9 +31,11 @@ public:
         QStyleOptionButton plain(*box);
         plain.state &= ~State_HasFocus;
         QProxyStyle::drawControl(element, &plain, painter, widget);
-        // Whenever the box has the focus: the main window starts with it there, where only the
-        // keyboard can move it, and Qt forgets a keyboard's focus change when a window shows.
-        if ((box->state & State_HasFocus) && !box->text.isEmpty())
+        // Whenever the box has the focus and the window shows its cues: the main window starts
+        // with the focus there, where only the keyboard can move it, and Qt forgets a
+        // keyboard's focus change when a window shows.
+        if ((box->state & State_HasFocus) && !box->text.isEmpty() &&
+            (!widget || FocusCues::shown(*widget)))
             drawDottedRect(painter, captionFrame(box, widget),
                            box->palette.color(QPalette::WindowText));
     }
@@ -80,7 +86,57 @@ private:
     }
 };
 
+/// The keys with which Windows shows a window's focus cues: the menu keys and those that move
+/// the focus.
+bool showsCues(int key)
+{
+    switch (key) {
+    case Qt::Key_Alt:
+    case Qt::Key_F10:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class KeyboardCues final : public QObject
+{
+public:
+    explicit KeyboardCues(QWidget &window) : QObject(&window), m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::Show && !m_started) {
+            m_started = true;
+            guarded([&] { FocusCues::start(m_window); });
+        } else if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+                   static_cast<QWidget *>(watched)->window() == &m_window &&
+                   showsCues(static_cast<QKeyEvent *>(event)->key())) {
+            guarded([&] { FocusCues::keyboardUsed(m_window); });
+        }
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+    bool m_started = false;
+};
+
 } // namespace
+
+void followKeyboardCues(QWidget &window)
+{
+    new KeyboardCues(window);
+}
 
 QStyle *checkBoxStyle()
 {

@@ -13,6 +13,7 @@
 #include "LocaleSettings.h"
 #include "LostWindow.h"
 #include "MenuItemAccessibility.h"
+#include "MenuStyle.h"
 #include "NamedColours.h"
 #include "ReadingOrder.h"
 #include "SettingsNotice.h"
@@ -224,6 +225,7 @@ void TForm1::createControls()
     CheckBox1->setPalette(silver);
     CheckBox1->setStyle(checkBoxStyle());
     CheckBox1->setFocus();
+    followKeyboardCues(*this);
 }
 
 void TForm1::createMenu()
@@ -274,6 +276,12 @@ void TForm1::createMenu()
     Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
     fill(Help1, helpItems);
+    // A drop-down is a window of its own, which takes the application's menu font rather than
+    // the bar's: the same text in both, in the rows the system gives its menus.
+    for (QMenu *menu : {Stopwatch1, Help1}) {
+        menu->setFont(textFont());
+        menu->setStyle(menuStyle());
+    }
 
     // Desktop users reach the menu bar with F10 as well as with Alt.
     auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);

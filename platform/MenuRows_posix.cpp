@@ -1,0 +1,7 @@
+// The Linux desktops' menus are the toolkit's own: its style has their rows.
+#include "MenuRows.h"
+
+std::optional<MenuRows> systemMenuRows(int)
+{
+    return std::nullopt;
+}
