@@ -121,7 +121,7 @@ public:
             }
             // Sent by the program, with no native key: Qt tries the shortcuts by its key then,
             // and otherwise gives it to the widget the window gives its presses to (the menus
-            // find their letters in its text). The Latin key is not given again.
+            // find their letters in its text). Being Latin, it passes this filter as it is.
             QKeyEvent latin(QEvent::KeyPress, key, modifiers, text, press->isAutoRepeat(),
                             quint16(press->count()));
             QCoreApplication::sendEvent(watched, &latin);

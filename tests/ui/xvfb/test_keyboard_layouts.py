@@ -36,14 +36,19 @@ class Keyboard:
     def __init__(self, x: XSession):
         self.x = x
         self.name = x.variables["DISPLAY"]
-        self.display = display.Display(self.name)
+        self.display: display.Display | None = None
 
     def close(self) -> None:
-        self.display.close()
+        if self.display is not None:
+            self.display.close()
+            self.display = None
 
     def use(self, layouts: str, group: int) -> None:
         subprocess.run(["setxkbmap", "-display", self.name, "-layout", layouts, "-option", ""],
                        check=True, timeout=20)
+        # A connection of its own to each keymap: it reads the key mapping once, as it opens.
+        self.close()
+        self.display = display.Display(self.name)
         # Xlib's own call: no X tool locks a group without a key bound to it.
         xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
         xlib.XOpenDisplay.restype = ctypes.c_void_p
