@@ -37,5 +37,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(KeyPlaceTest)
+QTEST_MAIN(KeyPlaceTest)
 #include "tst_keyplace_linux.moc"
