@@ -4,7 +4,11 @@
 
 ClockReading SystemClock::now() const
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QTime time = now.time();
-    return {now.date(), QTime(time.hour(), time.minute(), time.second())};
+    return reading(QDateTime::currentDateTime());
+}
+
+ClockReading SystemClock::reading(const QDateTime &instant)
+{
+    const QTime time = instant.time();
+    return {instant.date(), QTime(time.hour(), time.minute(), time.second())};
 }

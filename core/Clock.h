@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QTime>
 
 /// One reading of the local clock: the date and the time of day of the same instant.
@@ -25,4 +26,6 @@ class SystemClock final : public Clock
 {
 public:
     ClockReading now() const override;
+    /// What the clock reads at a local instant: its date, and its time in whole seconds.
+    static ClockReading reading(const QDateTime &instant);
 };

@@ -14,6 +14,7 @@ purpose=${1:-run}
 # Each list is installed without the packages it merely recommends: what a test needs is named.
 run_packages=(
   cmake ninja-build g++ qt6-base-dev libx11-dev  # build
+  libxkbcommon-dev                    # the keys by their place, through a US keymap of its own
   libqt6svg6                          # draws the larger icons from the scalable one, at build time
   qt6-qpa-plugins                     # Qt's X11 platform, which Qt's libraries only recommend
   qt6-wayland                         # Qt's Wayland platform, for desktops without X
@@ -22,6 +23,7 @@ run_packages=(
 )
 test_packages=(
   xvfb openbox xdotool x11-utils imagemagick  # the real-window checks and the screenshot
+  x11-xkb-utils                               # setxkbmap, for the keys in other layouts
   desktop-file-utils appstream dpkg-dev       # desktop entry, metainfo and package checks
   lintian groff-base file                     # Debian's package checker, the manual page check
   binutils-mingw-w64-x86-64                   # compiles the Windows version record

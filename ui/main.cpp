@@ -38,6 +38,7 @@ int main(int argc, char *argv[])
         QApplication app(argc, argv);
         noDisplay.reset();
         Application::endAtEveryQuit();
+        Application::keysByPlace();
         endWithTheSession();
         keepNoQtSettings();
         // The application name is also the X window class that the desktop entry names.

@@ -298,6 +298,35 @@ private Q_SLOTS:
         QCOMPARE(stopwatch.stoppedAt(), QStringLiteral("Date: 12/21/99 Time: 6:00:00 PM"));
     }
 
+    // Every part of the count goes at a Reset while stopped, each as far as a count reaches.
+    void resetWhileStoppedClearsEveryPart_data()
+    {
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<QString>("counted");
+        QTest::newRow("seconds") << 7 << QStringLiteral("00:00:07");
+        QTest::newRow("minutes") << 61 << QStringLiteral("00:01:01");
+        QTest::newRow("an hour and a second") << 3601 << QStringLiteral("01:00:01");
+        QTest::newRow("past a day") << 90061 << QStringLiteral("25:01:01");
+        QTest::newRow("past 99 hours") << 360000 << QStringLiteral("100:00:00");
+    }
+    void resetWhileStoppedClearsEveryPart()
+    {
+        QFETCH(int, ticks);
+        QFETCH(QString, counted);
+        stopwatch.Start();
+        tickTimes(ticks);
+        stopwatch.Stop();
+        QCOMPARE(stopwatch.FormatElapsed(), counted);
+
+        stopwatch.Reset();
+        QCOMPARE(host.display, QStringLiteral("00:00:00"));
+        QCOMPARE(stopwatch.FormatElapsed(), QStringLiteral("00:00:00"));
+        // A count begun again starts from nothing, not from what the reset left.
+        stopwatch.Start();
+        stopwatch.Tick();
+        QCOMPARE(host.display, QStringLiteral("00:00:01"));
+    }
+
     void refusedTimerLeavesTheStopwatchCountingWithoutTicks()
     {
         clock.time = QTime(8, 0, 0);

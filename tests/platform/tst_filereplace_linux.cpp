@@ -129,6 +129,13 @@ enum class Swap
     FileToLink  // a log turns into a link to the victim
 };
 
+/// What is written where it is, the name that a link to it takes over at the open.
+enum class InPlaceKind
+{
+    Fifo,             // a FIFO with a reader
+    FolderNotWritable // a log in a folder where no new file can be made
+};
+
 /// What a link of /proc leads to.
 enum class Held
 {
@@ -184,6 +191,8 @@ private Q_SLOTS:
     void sharedFolderKeepsOthersNames();
     void nameChangedBetweenStepsIsNotWritten_data();
     void nameChangedBetweenStepsIsNotWritten();
+    void linkSwappedInAtTheInPlaceOpenIsNotFollowed_data();
+    void linkSwappedInAtTheInPlaceOpenIsNotFollowed();
     void pathLongerThanTheHiddenNameAllows();
     void procLinksAsTheKernelOpensThem_data();
     void procLinksAsTheKernelOpensThem();
@@ -1142,6 +1151,61 @@ void TestFileReplace::nameChangedBetweenStepsIsNotWritten()
     QCOMPARE(replaceFailure(QFile::decodeName(name)), QStringLiteral("CannotCreate"));
     QCOMPARE(readAll(QFile::decodeName(g_victim)), QByteArray(2000, 'v'));
     QVERIFY(!g_betweenSteps);
+}
+
+void TestFileReplace::linkSwappedInAtTheInPlaceOpenIsNotFollowed_data()
+{
+    QTest::addColumn<InPlaceKind>("kind");
+    QTest::newRow("a FIFO") << InPlaceKind::Fifo;
+    QTest::newRow("a log in a folder that takes no new file") << InPlaceKind::FolderNotWritable;
+}
+
+// The name is the one looked at until the very open that writes into it, where it becomes a
+// link to that same FIFO or file moved aside: the link is not followed, though it leads to
+// the very node that was looked at.
+void TestFileReplace::linkSwappedInAtTheInPlaceOpenIsNotFollowed()
+{
+    QFETCH(InPlaceKind, kind);
+
+    int reader = -1;
+    if (kind == InPlaceKind::Fifo) {
+        QVERIFY(mkfifo("time.log", 0644) == 0);
+        reader = open("time.log", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+    } else {
+        QVERIFY(writeFile(QStringLiteral("time.log"), EarlierLog));
+        // No new file beside it, as in a folder the saver may not write.
+        fileReplaceCalls().openat = [](int folder, const char *name, int flags, mode_t mode) {
+            if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
+                errno = EACCES;
+                return -1;
+            }
+            return systemFileReplaceCalls().openat(folder, name, flags, mode);
+        };
+    }
+    const auto closeReader = qScopeGuard([reader] {
+        if (reader >= 0)
+            close(reader);
+    });
+    static FileReplaceCalls passOn;
+    passOn = fileReplaceCalls();
+    static bool swapped;
+    swapped = false;
+    fileReplaceCalls().openat = [](int folder, const char *name, int flags, mode_t mode) {
+        if (!swapped && (flags & O_ACCMODE) == O_WRONLY && qstrcmp(name, "time.log") == 0) {
+            swapped = rename("time.log", "moved.log") == 0 && symlink("moved.log", "time.log") == 0;
+        }
+        return passOn.openat(folder, name, flags, mode);
+    };
+
+    QCOMPARE(replaceFailure(QStringLiteral("time.log")), QStringLiteral("CannotCreate"));
+    QVERIFY(swapped);
+    if (kind == InPlaceKind::Fifo) {
+        char byte;
+        QCOMPARE(read(reader, &byte, 1), ssize_t(0)); // no writer came
+    } else {
+        QCOMPARE(readAll(QStringLiteral("moved.log")), EarlierLog);
+    }
 }
 
 void TestFileReplace::pathLongerThanTheHiddenNameAllows()

@@ -1,11 +1,14 @@
 #include "Application.h"
 
 #include "ErrorBox.h"
+#include "KeyPlace.h"
 #include "NoDisplay.h"
 #include "ProductInfo.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QInputMethodQueryEvent>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
@@ -72,9 +75,83 @@ public:
     }
 };
 
+/// Whether the widget that a key press goes to now takes text: a field, as the input methods
+/// see one. The same widget as the window gives its key presses to.
+bool keysGoToTextField()
+{
+    QObject *receiver = QWidget::keyboardGrabber();
+    if (!receiver) {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            receiver = popup->focusWidget() ? popup->focusWidget() : popup;
+    }
+    if (!receiver)
+        receiver = QGuiApplication::focusObject();
+    if (!receiver)
+        return false;
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(receiver, &query);
+    return query.value(Qt::ImEnabled).toBool();
+}
+
+/// Gives a key press that the user's layout made a non-Latin letter once more as the US
+/// layout's key at its place (Application::keyByPlace).
+class KeysByPlace final : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A press from the window system comes to its window, once, after the shortcuts have
+        // been tried by what the layout made of it and before any widget has seen it.
+        if (event->type() != QEvent::KeyPress || !watched->isWindowType())
+            return false;
+        bool replaced = false;
+        guarded([&] {
+            const auto *press = static_cast<QKeyEvent *>(event);
+            const Qt::KeyboardModifiers modifiers = press->modifiers();
+            const int key = Application::keyByPlace(press->key(), modifiers, keysGoToTextField(),
+                                                    KeyPlace::usKey(*press));
+            if (!key)
+                return;
+            QString text;
+            if (!(modifiers & Qt::ControlModifier)) {
+                const QChar character(key);
+                text = modifiers & Qt::ShiftModifier ? character : character.toLower();
+            }
+            // Sent by the program, with no native key: Qt tries the shortcuts by its key then,
+            // and otherwise gives it to the widget the window gives its presses to (the menus
+            // find their letters in its text). Being Latin, it passes this filter as it is.
+            QKeyEvent latin(QEvent::KeyPress, key, modifiers, text, press->isAutoRepeat(),
+                            quint16(press->count()));
+            QCoreApplication::sendEvent(watched, &latin);
+            replaced = true;
+        });
+        return replaced;
+    }
+};
+
 } // namespace
 
 namespace Application {
+
+int keyByPlace(int key, Qt::KeyboardModifiers modifiers, bool toTextField, int usKey)
+{
+    // Below U+0100 is Latin-1; from Qt::Key_Escape on are the keys that no layout moves.
+    if (!usKey || key < 0x100 || key >= Qt::Key_Escape)
+        return 0;
+    if (QChar::script(char32_t(key)) == QChar::Script_Latin)
+        return 0;
+    if (toTextField && !(modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+        return 0;
+    return usKey;
+}
+
+void keysByPlace()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    application->installEventFilter(new KeysByPlace(application));
+}
 
 void centreOnScreen(QWidget &window)
 {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <qnamespace.h>
 
 class QWidget;
 
@@ -34,5 +35,16 @@ void terminate();
 /// given up when one refuses (the Exit question does, as does every window during a save). The
 /// program never refuses the end of the session. Called once the application exists.
 void endAtEveryQuit();
+
+/// The key a press is tried again as when it acted as nothing: the letter or digit `usKey`
+/// that a US layout has at its place on the keyboard, where the user's layout gave `key`, a
+/// letter of no Latin script (Cyrillic, Greek, Hebrew), and the press types no text into a
+/// field: it is made with Ctrl or Alt, or the widget it goes to takes no text. 0 leaves the
+/// press as it came, and where a layout has a Latin letter on the key, that letter counts.
+int keyByPlace(int key, Qt::KeyboardModifiers modifiers, bool toTextField, int usKey);
+/// Makes the single keys, the shortcuts and the menus' letters act by their place on the
+/// keyboard in every layout, as they do on Windows: keyByPlace for every key press. Called once
+/// the application exists.
+void keysByPlace();
 
 } // namespace Application

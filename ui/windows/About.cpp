@@ -12,6 +12,8 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QUrl>
 
 namespace {
@@ -25,6 +27,21 @@ QFont underlined(QFont font)
 {
     font.setUnderline(true);
     return font;
+}
+
+/// How much wider a button of `size` must be to hold its caption whole inside its frame, where
+/// the style draws the caption; 0 where it does.
+int missingWidth(const QPushButton &button, const QSize &size)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.rect = QRect(QPoint(), size);
+    option.text = button.text();
+    if (button.isDefault())
+        option.features |= QStyleOptionButton::DefaultButton;
+    const QRect room =
+        button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    return qMax(0, button.fontMetrics().horizontalAdvance(option.text) - room.width());
 }
 
 struct LabelRow
@@ -206,7 +223,9 @@ void TAboutBox::holdTexts()
 
     QRect ok = m_okInLayout.translated(grow, qMax(shift, below - m_okInLayout.top()));
     ok.setHeight(qMax(ok.height(), OKButton->fontMetrics().height() + 12));
-    ok.setLeft(qMin(ok.left(), ok.right() + 1 - OKButton->sizeHint().width()));
+    // The layout's width, not the style's wider default; wider only for a face in which "OK"
+    // would not fit.
+    ok.setLeft(ok.left() - missingWidth(*OKButton, ok.size()));
     OKButton->setGeometry(ok);
     setFixedSize(layout.width() + grow, layout.height() + ok.bottom() - m_okInLayout.bottom());
     m_surface->setGeometry(rect());

@@ -61,11 +61,12 @@ using namespace NamedColour;
 
 using Handler = void (TForm1::*)();
 
-/// Starts a periodic timer; a system that refuses one leaves it inactive.
+/// Starts a periodic timer; a system that refuses one leaves it inactive, or, where Qt could
+/// not ask for one (Qt 6.4), active under the id 0 of no timer.
 void startOrRaise(QTimer &timer)
 {
     timer.start();
-    if (!timer.isActive())
+    if (!timer.isActive() || timer.timerId() <= 0)
         throw AppError(QStringLiteral("Not enough timers available"));
 }
 

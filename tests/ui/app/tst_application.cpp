@@ -38,6 +38,54 @@ private Q_SLOTS:
         QCOMPARE(Application::platformRequest(chosen, display), request);
     }
 
+    // A key tried again by its place, as the US layout's letter there: only a press that gave a
+    // letter of no Latin script, and never one that types text into a field.
+    void keyByPlace_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("toTextField");
+        QTest::addColumn<int>("usKey");
+        QTest::addColumn<int>("tried");
+        const Qt::KeyboardModifiers none = Qt::NoModifier;
+        const int yeru = 0x42b, sigma = 0x3a3, dalet = 0x5d3, eCaron = 0x11a;
+        QTest::newRow("Cyrillic at the S key: S")
+            << yeru << none << false << int(Qt::Key_S) << int(Qt::Key_S);
+        QTest::newRow("Greek at the S key: S")
+            << sigma << none << false << int(Qt::Key_S) << int(Qt::Key_S);
+        QTest::newRow("Hebrew at the S key: S")
+            << dalet << none << false << int(Qt::Key_S) << int(Qt::Key_S);
+        QTest::newRow("with Ctrl: Ctrl's letter")
+            << yeru << Qt::KeyboardModifiers(Qt::ControlModifier) << false << int(Qt::Key_S)
+            << int(Qt::Key_S);
+        QTest::newRow("Cyrillic into a field types itself")
+            << yeru << none << true << int(Qt::Key_S) << 0;
+        QTest::newRow("shifted into a field types itself")
+            << yeru << Qt::KeyboardModifiers(Qt::ShiftModifier) << true << int(Qt::Key_S) << 0;
+        QTest::newRow("Ctrl in a field is a shortcut, not text")
+            << yeru << Qt::KeyboardModifiers(Qt::ControlModifier) << true << int(Qt::Key_X)
+            << int(Qt::Key_X);
+        QTest::newRow("Alt in a field is a letter of a label")
+            << yeru << Qt::KeyboardModifiers(Qt::AltModifier) << true << int(Qt::Key_S)
+            << int(Qt::Key_S);
+        QTest::newRow("a Latin letter counts as the layout has it")
+            << int(Qt::Key_Z) << none << false << int(Qt::Key_Y) << 0;
+        QTest::newRow("Latin beyond Latin-1 counts too")
+            << eCaron << none << false << int(Qt::Key_2) << 0;
+        QTest::newRow("a key no layout moves")
+            << int(Qt::Key_Escape) << none << false << int(Qt::Key_S) << 0;
+        QTest::newRow("no US letter at the place") << yeru << none << false << 0 << 0;
+    }
+    void keyByPlace()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, toTextField);
+        QFETCH(int, usKey);
+        QFETCH(int, tried);
+        QCOMPARE(Application::keyByPlace(key, modifiers, toTextField, usKey), tried);
+    }
+
     // The Start-menu shortcut's option: the user's documents become the current folder, where
     // there is such a folder; without the option, or without the folder, it stays as it was.
     void documentsOnlyWhenAsked_data()

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -445,6 +447,32 @@ private Q_SLOTS:
         for (const QPoint &outside :
              {QPoint(17, top), QPoint(right + 1, top), QPoint(100, top - 1), QPoint(100, top + 2)})
             QCOMPARE(picture.pixel(outside), Black.rgb());
+    }
+
+    /// Also run at twice the scale.
+    void okButtonAtItsPlace()
+    {
+        FakeSystem fake;
+        TAboutBox box(fake.services());
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+        // The layout's place and size, not the style's wider default; in a box grown for a
+        // wider face, as far from its right and bottom edges as in the layout.
+        const QRect ok = box.OKButton->geometry();
+        QCOMPARE(ok.size(), QSize(75, 25));
+        QCOMPARE(ok.topLeft(), QPoint(188 + box.width() - 282, 167 + box.height() - 206));
+        // "OK" whole inside the button's frame, where the style draws its text.
+        QStyleOptionButton option;
+        option.initFrom(box.OKButton);
+        option.text = box.OKButton->text();
+        option.features = QStyleOptionButton::DefaultButton;
+        const QRect room = box.OKButton->style()->subElementRect(QStyle::SE_PushButtonContents,
+                                                                 &option, box.OKButton);
+        const QFontMetrics metrics = box.OKButton->fontMetrics();
+        QVERIFY2(metrics.horizontalAdvance(option.text) <= room.width(),
+                 qPrintable(QString::number(room.width())));
+        QVERIFY2(metrics.height() <= room.height(), qPrintable(QString::number(room.height())));
     }
 
     void linkColour_data()

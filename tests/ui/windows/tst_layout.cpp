@@ -17,6 +17,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <memory>
@@ -80,6 +82,25 @@ bool wholeLine(const QLabel *label, const QString &line)
     if (!ok)
         qWarning("%s: text %d wide", qPrintable(seen(label->text(), label->geometry())),
                  metrics.horizontalAdvance(line));
+    return ok;
+}
+
+/// The button's caption in one line inside its frame, where the style draws it.
+bool wholeCaption(const QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    if (button->isDefault())
+        option.features |= QStyleOptionButton::DefaultButton;
+    const QRect room =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const QFontMetrics metrics = button->fontMetrics();
+    const int width = metrics.horizontalAdvance(plain(option.text));
+    const bool ok = width <= room.width() && metrics.height() <= room.height();
+    if (!ok)
+        qWarning("%s: text %d wide in %d", qPrintable(seen(button->text(), button->geometry())),
+                 width, room.width());
     return ok;
 }
 
@@ -176,6 +197,9 @@ private Q_SLOTS:
         QVERIFY(apart(rows));
         QVERIFY(inside.contains(box.OKButton->geometry()));
         QVERIFY(box.OKButton->fontMetrics().height() + 4 <= box.OKButton->height());
+        // The layout's width, which holds "OK" in every face and at every scale.
+        QCOMPARE(box.OKButton->width(), 75);
+        QVERIFY(wholeCaption(box.OKButton));
         // The system line ends no further right than the rule above it.
         QVERIFY(box.OS->bounds().right() <= box.Bevel1->bounds().right());
     }

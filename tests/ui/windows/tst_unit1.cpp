@@ -628,6 +628,42 @@ private Q_SLOTS:
         QVERIFY(form->windowTitle().startsWith(Unit1::stopwatch().dayName()));
     }
 
+    // Minimized only once the stopwatch has started: a start that the system refuses a timer
+    // shows why and leaves the window where it is, Minimize on Start checked or not.
+    void refusedStartNeverMinimizes_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("on the word") << "start";
+        QTest::newRow("on the ellipse") << "startshape";
+    }
+    void refusedStartNeverMinimizes()
+    {
+        QFETCH(QString, where);
+        form->CheckBox1->setChecked(true);
+        // A timer of no thread cannot be started, as when the system has none left. It goes
+        // back to the window when the check ends, so that the window deletes it.
+        QTimer *ticks = form->Timer2;
+        ticks->setParent(nullptr);
+        ticks->moveToThread(nullptr);
+        const auto giveBack = qScopeGuard([&] {
+            ticks->moveToThread(QThread::currentThread());
+            ticks->setParent(form.get());
+        });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("startTimer")));
+        MessageBoxSeen box;
+        bool minimizedAtTheBox = true;
+        const auto came = answerMessageBox(form.get(), box, [&](QMessageBox &shown) {
+            minimizedAtTheBox = form->isMinimized();
+            shown.button(QMessageBox::Ok)->click();
+        });
+        play(QStringLiteral("pL@%1 rL@%1").arg(where));
+        QTRY_VERIFY(*came);
+        QCOMPARE(box.text, QStringLiteral("Not enough timers available."));
+        QVERIFY(!minimizedAtTheBox);
+        QVERIFY(!form->isMinimized());
+        QVERIFY(ticks->timerId() <= 0);
+    }
+
     void minimizedUntilActivatedWhereTheStateIsNeverReported()
     {
         if (QGuiApplication::platformName() == QLatin1String("windows"))
