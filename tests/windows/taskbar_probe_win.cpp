@@ -1,0 +1,134 @@
+// What a taskbar sees of a program, and what it does to it, for the real-window checks under
+// Wine: `taskbar_probe list NAME` prints a line for each top-level window of the processes whose
+// executable is NAME; `taskbar_probe minimize|restore|close NAME` sends that command to the one
+// window of theirs that has a button, as the taskbar does; `taskbar_probe start SHOW PATH` starts
+// PATH with the show command SHOW, as a shortcut does. Exits non-zero on a failure.
+//
+// A line: the handle, visible (0/1), the owner's handle (0 for none), WS_EX_APPWINDOW (0/1),
+// WS_EX_TOOLWINDOW (0/1), minimized (0/1), the window's rectangle (left top right bottom) and
+// its text, separated by tabs, in UTF-8.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Search
+{
+    std::wstring executable;
+    std::vector<HWND> windows;
+};
+
+bool ofExecutable(HWND window, const std::wstring &name)
+{
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    const HANDLE handle = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+    if (!handle)
+        return false;
+    wchar_t path[MAX_PATH * 4] = {};
+    DWORD size = DWORD(std::size(path));
+    const bool read = ::QueryFullProcessImageNameW(handle, 0, path, &size) != 0;
+    ::CloseHandle(handle);
+    if (!read)
+        return false;
+    const wchar_t *slash = std::wcsrchr(path, L'\\');
+    return ::lstrcmpiW(slash ? slash + 1 : path, name.c_str()) == 0;
+}
+
+BOOL CALLBACK collect(HWND window, LPARAM context)
+{
+    auto &search = *reinterpret_cast<Search *>(context);
+    if (ofExecutable(window, search.executable))
+        search.windows.push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> windowsOf(const std::wstring &executable)
+{
+    Search search{executable, {}};
+    ::EnumWindows(&collect, reinterpret_cast<LPARAM>(&search));
+    return search.windows;
+}
+
+bool hasButton(HWND window)
+{
+    const LONG_PTR extended = ::GetWindowLongPtrW(window, GWL_EXSTYLE);
+    const bool owned = ::GetWindow(window, GW_OWNER) != nullptr;
+    return ::IsWindowVisible(window) && (!owned || (extended & WS_EX_APPWINDOW)) &&
+           !(extended & WS_EX_TOOLWINDOW);
+}
+
+void print(HWND window)
+{
+    const LONG_PTR extended = ::GetWindowLongPtrW(window, GWL_EXSTYLE);
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    wchar_t text[512] = {};
+    const int length = ::GetWindowTextW(window, text, int(std::size(text)));
+    char utf8[2048] = {};
+    ::WideCharToMultiByte(CP_UTF8, 0, text, length, utf8, int(sizeof utf8) - 1, nullptr, nullptr);
+    std::printf(
+        "%llx\t%d\t%llx\t%d\t%d\t%d\t%ld %ld %ld %ld\t%s\n",
+        static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)),
+        ::IsWindowVisible(window) ? 1 : 0,
+        static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(::GetWindow(window, GW_OWNER))),
+        (extended & WS_EX_APPWINDOW) ? 1 : 0, (extended & WS_EX_TOOLWINDOW) ? 1 : 0,
+        ::IsIconic(window) ? 1 : 0, rect.left, rect.top, rect.right, rect.bottom, utf8);
+}
+
+int start(int show, const std::wstring &path)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = WORD(show);
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + path + L"\"";
+    if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &process))
+        return 1;
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return 0;
+}
+
+} // namespace
+
+int main()
+{
+    int count = 0;
+    wchar_t **arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (!arguments || count < 3)
+        return 2;
+    const std::wstring command = arguments[1];
+    if (command == L"start" && count == 4)
+        return start(int(std::wcstol(arguments[2], nullptr, 10)), arguments[3]);
+    const std::vector<HWND> windows = windowsOf(arguments[2]);
+    if (command == L"list") {
+        for (HWND window : windows)
+            print(window);
+        return 0;
+    }
+    WPARAM what = 0;
+    if (command == L"minimize")
+        what = SC_MINIMIZE;
+    else if (command == L"restore")
+        what = SC_RESTORE;
+    else if (command == L"close")
+        what = SC_CLOSE;
+    else
+        return 2;
+    std::vector<HWND> buttons;
+    for (HWND window : windows)
+        if (hasButton(window))
+            buttons.push_back(window);
+    if (buttons.size() != 1)
+        return 3;
+    // Posted, as the shell does: the program answers on its own time.
+    return ::PostMessageW(buttons.front(), WM_SYSCOMMAND, what, 0) ? 0 : 1;
+}
