@@ -120,8 +120,10 @@ public:
         if (msg->hwnd != handleOf(*m_mainWindow))
             return false;
         // Qt gives a window it shows the owner it knows of, none for the main window: it is
-        // owned again before it becomes visible, when the taskbar decides on its button.
-        if (msg->message == WM_SHOWWINDOW && msg->wParam) {
+        // owned again as it is about to become visible, before the taskbar decides on its
+        // button. (Wine sends no WM_SHOWWINDOW for a show that changes the state.)
+        if (msg->message == WM_WINDOWPOSCHANGING &&
+            (reinterpret_cast<const WINDOWPOS *>(msg->lParam)->flags & SWP_SHOWWINDOW)) {
             takeOwnership(msg->hwnd);
             return false;
         }
