@@ -69,7 +69,8 @@ void print(HWND window)
     RECT rect{};
     ::GetWindowRect(window, &rect);
     wchar_t text[512] = {};
-    const int length = ::GetWindowTextW(window, text, int(std::size(text)));
+    // Read from the window itself: no message to the program, which may be busy.
+    const int length = ::InternalGetWindowText(window, text, int(std::size(text)));
     char utf8[2048] = {};
     ::WideCharToMultiByte(CP_UTF8, 0, text, length, utf8, int(sizeof utf8) - 1, nullptr, nullptr);
     std::printf(
