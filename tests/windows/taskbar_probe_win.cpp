@@ -90,8 +90,9 @@ int start(int show, const std::wstring &path)
     startup.wShowWindow = WORD(show);
     PROCESS_INFORMATION process{};
     std::wstring commandLine = L"\"" + path + L"\"";
-    if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          nullptr, &startup, &process))
+    // Detached: the program keeps nothing of the probe's console, which then ends with the probe.
+    if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                          DETACHED_PROCESS, nullptr, nullptr, &startup, &process))
         return 1;
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
