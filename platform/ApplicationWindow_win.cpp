@@ -18,8 +18,7 @@ const wchar_t ClassName[] = L"TolvanicStopwatchApplication";
 // Posted to itself when it receives the focus: the activation is passed on once the system has
 // finished activating it.
 constexpr UINT PassActivationOn = WM_APP;
-// Posted when the main window was minimized on its own, as Wine does when a window manager
-// iconifies it: the application is minimized instead, once the minimize is over.
+// Posted when the main window was minimized on its own.
 constexpr UINT MinimizeInstead = WM_APP + 1;
 
 HWND handleOf(const QWidget &window)
@@ -53,7 +52,8 @@ public:
         if (!m_handle)
             return;
         ::SetWindowLongPtrW(m_handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        QCoreApplication::instance()->installNativeEventFilter(this);
+        if (QCoreApplication *application = QCoreApplication::instance())
+            application->installNativeEventFilter(this);
     }
 
     ~WindowsApplicationWindow() override
@@ -62,8 +62,7 @@ public:
             application->removeNativeEventFilter(this);
         if (!m_handle)
             return;
-        // The main window goes first where it still exists; a window it owned must not outlive
-        // its owner, which takes it along.
+        // A window it still owned would be destroyed with it, behind Qt's back: let go first.
         if (m_mainWindow && handleOf(*m_mainWindow))
             ::SetWindowLongPtrW(handleOf(*m_mainWindow), GWLP_HWNDPARENT, 0);
         ::SetWindowLongPtrW(m_handle, GWLP_USERDATA, 0);
@@ -134,6 +133,8 @@ public:
             *result = 0;
             return true;
         }
+        // Minimized without the command (Wine's answer to a window manager's iconify, Qt's own
+        // minimize): the application follows once the minimize is over.
         if (msg->message == WM_SIZE && msg->wParam == SIZE_MINIMIZED)
             ::PostMessageW(m_handle, MinimizeInstead, 0, 0);
         return false;
@@ -173,7 +174,7 @@ private:
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_RESTORE) {
                 const LRESULT result = ::DefWindowProcW(m_handle, message, wParam, lParam);
-                // Shown again minimized where it was minimized on its own.
+                // A main window that was minimized on its own comes back with the application.
                 if (m_mainWindow && handleOf(*m_mainWindow) && ::IsIconic(handleOf(*m_mainWindow)))
                     ::ShowWindow(handleOf(*m_mainWindow), SW_RESTORE);
                 return result;
