@@ -3,6 +3,7 @@
 // executable is NAME; `taskbar_probe minimize|restore|close NAME` sends that command to the one
 // window of theirs that has a button, as the taskbar does; `taskbar_probe start SHOW PATH` starts
 // PATH with the show command SHOW, as a shortcut does. Exits non-zero on a failure.
+// `taskbar_probe serve NAME` takes these commands a line at a time on stdin.
 //
 // A line: the handle, visible (0/1), the owner's handle (0 for none), WS_EX_APPWINDOW (0/1),
 // WS_EX_TOOLWINDOW (0/1), minimized (0/1), the window's rectangle (left top right bottom) and
@@ -99,18 +100,12 @@ int start(int show, const std::wstring &path)
     return 0;
 }
 
-} // namespace
-
-int main()
+/// One command on the program with the executable `name`: its status, 0 for done.
+int run(const std::wstring &command, const std::wstring &name, const std::wstring &path)
 {
-    int count = 0;
-    wchar_t **arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    if (!arguments || count < 3)
-        return 2;
-    const std::wstring command = arguments[1];
-    if (command == L"start" && count == 4)
-        return start(int(std::wcstol(arguments[2], nullptr, 10)), arguments[3]);
-    const std::vector<HWND> windows = windowsOf(arguments[2]);
+    if (command == L"start")
+        return start(int(std::wcstol(name.c_str(), nullptr, 10)), path);
+    const std::vector<HWND> windows = windowsOf(name);
     if (command == L"list") {
         for (HWND window : windows)
             print(window);
@@ -133,4 +128,42 @@ int main()
         return 3;
     // Posted, as the shell does: the program answers on its own time.
     return ::PostMessageW(buttons.front(), WM_SYSCOMMAND, what, 0) ? 0 : 1;
+}
+
+} // namespace
+
+int main()
+{
+    int count = 0;
+    wchar_t **arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (!arguments || count < 3)
+        return 2;
+    const std::wstring command = arguments[1];
+    if (command != L"serve")
+        return run(command, arguments[2], count > 3 ? arguments[3] : L"");
+    // One probe for a whole check: a command a line on stdin ("list", "start 7 PATH"), each
+    // answered on stdout and ended by a line "= STATUS". Starting a process under Wine for each
+    // reading would cost more than the reading.
+    char line[4096];
+    while (std::fgets(line, int(sizeof line), stdin)) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        wchar_t wide[4096] = {};
+        ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide, int(std::size(wide)) - 1);
+        const std::wstring request(wide);
+        const std::size_t space = request.find(L' ');
+        const std::wstring verb = request.substr(0, space);
+        std::wstring rest = space == std::wstring::npos ? L"" : request.substr(space + 1);
+        std::wstring name = arguments[2];
+        std::wstring path;
+        if (verb == L"start") {
+            const std::size_t next = rest.find(L' ');
+            name = rest.substr(0, next);
+            path = next == std::wstring::npos ? L"" : rest.substr(next + 1);
+        }
+        std::printf("= %d\n", run(verb, name, path));
+        std::fflush(stdout);
+    }
+    return 0;
 }

@@ -9,6 +9,10 @@ program's prefix (taskbar_probe_win.cpp)."""
 from __future__ import annotations
 
 import re
+import select
+import subprocess
+import time
+from contextlib import contextmanager
 from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable, Iterator, Optional
@@ -39,15 +43,44 @@ class Window:
 
 
 class Taskbar:
+    """The probe, serving one check: a command a line, each answered and ended by "= STATUS"."""
+
     def __init__(self, prefix: WinePrefix, probe: Path):
-        self.prefix = prefix
-        self.probe = probe
         self.seen: list[str] = []
+        self.process = subprocess.Popen([str(WinePrefix.WINE), str(probe), "serve", PROGRAM_CLASS],
+                                        env=prefix.env, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                        # unbuffered: a line read takes no more than the line,
+                                        # so that select() sees what is left
+                                        bufsize=0)
+
+    def ask(self, command: str) -> tuple[int, str]:
+        """The command's status and what it printed."""
+        self.process.stdin.write((command + "\n").encode())
+        self.process.stdin.flush()
+        answer = []
+        deadline = time.monotonic() + 30
+        while True:
+            ready, _, _ = select.select([self.process.stdout], [], [],
+                                        max(0, deadline - time.monotonic()))
+            assert ready, f"the probe did not answer {command!r}: {answer}"
+            line = self.process.stdout.readline().decode("utf-8", errors="replace").rstrip("\r\n")
+            assert line, f"the probe ended at {command!r}"
+            if line.startswith("= "):
+                return int(line[2:]), "".join(answer)
+            answer.append(line + "\n")
+
+    def close(self) -> None:
+        self.process.stdin.close()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
 
     def windows(self) -> list[Window]:
-        result = self.prefix.run([self.probe, "list", PROGRAM_CLASS], timeout=60)
-        assert result.returncode == 0, result
-        listing = result.stdout.decode("utf-8", errors="replace")
+        status, listing = self.ask("list")
+        assert status == 0, listing
         self.seen.append(listing)
         found = []
         for line in listing.splitlines():
@@ -58,14 +91,12 @@ class Taskbar:
         return found
 
     def send(self, command: str) -> None:
-        result = self.prefix.run([self.probe, command, PROGRAM_CLASS], timeout=60)
-        assert result.returncode == 0, f"{command}: {result}"
+        status, _ = self.ask(command)
+        assert status == 0, f"{command}: {status}"
 
     def start(self, show: int, program: Path) -> None:
-        # Its output into a file: the program holds on to what it inherits.
-        result = self.prefix.run([self.probe, "start", str(show), windows_path(program)],
-                                 log=self.prefix.folder / "started.log", timeout=30)
-        assert result.returncode == 0, result
+        status, _ = self.ask(f"start {show} {windows_path(program)}")
+        assert status == 0, status
 
     def view(self) -> tuple[Optional[Window], Optional[Window], list[Window]]:
         """The one window with a button, the main window (owned by it, titled by the clock),
@@ -89,11 +120,15 @@ def prefix(home: Path, x_session: XSession) -> Iterator[WinePrefix]:
     prefix.stop()
 
 
-@pytest.fixture
-def taskbar(request: pytest.FixtureRequest, prefix: WinePrefix) -> Iterator[Taskbar]:
+@contextmanager
+def serving(request: pytest.FixtureRequest, prefix: WinePrefix) -> Iterator[Taskbar]:
+    """The probe for one check; it ends before the prefix is waited for."""
     taskbar = Taskbar(prefix, Path(request.config.getoption("--taskbar-probe")).resolve())
-    yield taskbar
-    print("--- the taskbar's view, oldest first:\n" + "\n".join(taskbar.seen))
+    try:
+        yield taskbar
+    finally:
+        taskbar.close()
+        print("--- the taskbar's view, oldest first:\n" + "\n".join(taskbar.seen))
 
 
 def settled(taskbar: Taskbar, minimized: bool, seconds: float = 5):
@@ -156,8 +191,9 @@ MINIMIZE: dict[str, Callable[[XSession, int, Taskbar], None]] = {
 @pytest.mark.parametrize("minimize", list(MINIMIZE))
 def test_the_button_reads_the_count_shown_minimized_and_restored(
         request: pytest.FixtureRequest, x_session: XSession, prefix: WinePrefix, stage: Path,
-        workdir: Path, taskbar: Taskbar, minimize: str) -> None:
-    with zip_program(request, x_session, prefix, stage, workdir) as (program, main):
+        workdir: Path, minimize: str) -> None:
+    with zip_program(request, x_session, prefix, stage, workdir) as (program, main), \
+            serving(request, prefix) as taskbar:
         x_session.activate(main)
         x_session.keys("s")
         check_shown(taskbar, "shown")
@@ -170,8 +206,9 @@ def test_the_button_reads_the_count_shown_minimized_and_restored(
 
 def test_the_taskbars_close_closes_the_main_window(
         request: pytest.FixtureRequest, x_session: XSession, prefix: WinePrefix, stage: Path,
-        workdir: Path, taskbar: Taskbar) -> None:
-    with zip_program(request, x_session, prefix, stage, workdir) as (program, _):
+        workdir: Path) -> None:
+    with zip_program(request, x_session, prefix, stage, workdir) as (program, _), \
+            serving(request, prefix) as taskbar:
         assert settled(taskbar, minimized=False), taskbar.last()
         taskbar.send("close")
         assert wait_until(program.ended, 5), "the taskbar's Close left the program running"
@@ -180,23 +217,26 @@ def test_the_taskbars_close_closes_the_main_window(
 
 # The show commands of a shortcut: 3 maximized, 7 minimized without activation.
 @pytest.mark.parametrize("show, minimized", [(3, False), (7, True)])
-def test_show_command(x_session: XSession, prefix: WinePrefix, stage: Path, taskbar: Taskbar,
-                      show: int, minimized: bool) -> None:
-    taskbar.start(show, stage / "tolvanic-stopwatch.exe")
-    try:
-        found = settled(taskbar, minimized, 30)
-        assert found, f"show command {show}:\n" + taskbar.last()
-        _, main = found
-        if show == 3:
-            screen = x_session.screen
-            width = screen.geometry(screen.root.id)[2]
-            assert wait_until(lambda: taskbar.view()[1] and
-                              taskbar.view()[1].rect[2] - taskbar.view()[1].rect[0] >= width, 5), \
-                "not maximized:\n" + taskbar.last()
-        else:
-            taskbar.send("restore")
-            check_shown(taskbar, "restored", counting=False)
-    finally:
-        if any(window.has_button for window in taskbar.windows()):
-            taskbar.send("close")
-        prefix.wait()
+def test_show_command(request: pytest.FixtureRequest, x_session: XSession, prefix: WinePrefix,
+                      stage: Path, show: int, minimized: bool) -> None:
+    with serving(request, prefix) as taskbar:
+        taskbar.start(show, stage / "tolvanic-stopwatch.exe")
+        try:
+            found = settled(taskbar, minimized, 30)
+            assert found, f"show command {show}:\n" + taskbar.last()
+            if show == 3:
+                screen = x_session.screen
+                width = screen.geometry(screen.root.id)[2]
+
+                def maximized() -> bool:
+                    main = taskbar.view()[1]
+                    return bool(main and main.rect[2] - main.rect[0] >= width)
+                assert wait_until(maximized, 5), "not maximized:\n" + taskbar.last()
+            else:
+                taskbar.send("restore")
+                check_shown(taskbar, "restored", counting=False)
+        finally:
+            if any(window.has_button for window in taskbar.windows()):
+                taskbar.send("close")
+            assert wait_until(lambda: not taskbar.windows(), 10), taskbar.last()
+    prefix.wait()
