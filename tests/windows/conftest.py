@@ -61,6 +61,9 @@ def pytest_addoption(parser: pytest.Parser) -> None:
                      help="the screen's LogPixels: 96 (100 %%), 120, 144 or 192 (200 %%)")
     parser.addoption("--qt-test", default=str(SOURCE / "build-windows/tests/ui/windows/tst_layout.exe"),
                      help="the Qt Test case that test_layout_at_scales.py runs")
+    parser.addoption("--taskbar-probe",
+                     default=str(SOURCE / "build-windows/tests/windows/taskbar_probe_win.exe"),
+                     help="the probe that test_taskbar.py reads the taskbar's view with")
     parser.addoption("--dll-folder", action="append", default=[],
                      help="a folder for the programs' DLL search path (Qt's, the compiler's)")
     parser.addoption("--product", default="Tolvanic Stopwatch")

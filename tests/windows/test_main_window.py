@@ -1,8 +1,8 @@
 """The Windows program from the zip's folder in a real window under Wine: the clock caption,
-Start, the count on the title while minimized, the clock again on restore, a saved log, the
-About box, the Stopwatch menu and Alt+F4; with screenshots of the three windows and the menu,
-named by the scale (main-96.png). Every check starts the program afresh in the module's prefix,
-at --dpi."""
+Start, the clock kept while minimized (the count is the taskbar button's, test_taskbar.py), a
+saved log, the About box, the Stopwatch menu and Alt+F4; with screenshots of the three windows
+and the menu, named by the scale (main-96.png). Every check starts the program afresh in the
+module's prefix, at --dpi."""
 
 from __future__ import annotations
 
@@ -62,18 +62,16 @@ def test_caption_is_the_clock(main: MainWindow, dpi: int, shoot) -> None:
     shoot(painted(main.x, main.id), f"main-{dpi}")
 
 
-def test_title_while_minimized_is_the_count(main: MainWindow) -> None:
+def test_minimized_the_main_window_keeps_the_clock(main: MainWindow) -> None:
+    # The count is on the taskbar button, which the application window carries
+    # (test_taskbar.py); the main window goes with the application, its title the clock.
     x = main.x
     x.activate(main.id)
     x.keys("s")
     x.xdotool("windowminimize", main.id)
-    assert wait_until(lambda: x.screen.state(main.id) == "Iconic", 3), x.screen.state(main.id)
-    assert main.wait_for_title(r"^Elapsed: 00:00:0[0-9]$", 4), main.title()
-    # and goes on counting
-    assert main.wait_for_title(r"^Elapsed: 00:00:(0[2-9]|1[0-9])$", 4), main.title()
-    if not x.activate(main.id):
-        x.xdotool("windowmap", main.id)
-    assert main.wait_for_title(CLOCK, 3), "restored, the title is " + main.title()
+    assert wait_until(lambda: not x.screen.viewable(main.id), 3), x.screen.state(main.id)
+    assert main.wait_for_title(CLOCK, 3), main.title()
+    assert not re.search(r"Elapsed", main.title()), main.title()
 
 
 def test_save_log_writes_the_crlf_report(main: MainWindow, workdir: Path, dpi: int,

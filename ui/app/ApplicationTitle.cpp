@@ -20,8 +20,11 @@ ApplicationTitle *&living()
 
 ApplicationTitle::ApplicationTitle(QString title, MinimizedReport report)
     : m_title(std::move(title)),
-      m_report(report ? std::move(report) : MinimizedReport(&WindowTitle::minimizedAsReported))
+      m_report(report ? std::move(report) : MinimizedReport(&WindowTitle::minimizedAsReported)),
+      m_window(ApplicationWindow::create())
 {
+    if (m_window)
+        m_window->setTitle(m_title);
     Q_ASSERT(!living());
     living() = this;
 }
@@ -45,6 +48,8 @@ QString ApplicationTitle::title() const
 void ApplicationTitle::setTitle(const QString &title)
 {
     m_title = title;
+    if (m_window)
+        m_window->setTitle(title);
     updateWindowTitle();
 }
 
@@ -72,8 +77,9 @@ void ApplicationTitle::updateWindowTitle()
     if (!m_mainWindow)
         return;
     WindowTitle::setIconName(*m_mainWindow, m_title);
-    // Taskbars show window titles: while minimized, the title is the application title.
-    WindowTitle::set(*m_mainWindow, isMinimized() ? m_title : m_caption);
+    // Taskbars show window titles: while minimized, the title is the application title, unless
+    // a window of the application's own shows it.
+    WindowTitle::set(*m_mainWindow, !m_window && isMinimized() ? m_title : m_caption);
 }
 
 void ApplicationTitle::showMainWindow(LaunchShow how)
@@ -81,15 +87,24 @@ void ApplicationTitle::showMainWindow(LaunchShow how)
     if (!m_mainWindow)
         return;
     QWidget &window = *m_mainWindow;
+    // Before the window is shown: a frame changed as the window maximizes undoes it.
+    if (how == LaunchShow::Maximized)
+        window.setWindowFlags(frameWhenMaximized(window.windowFlags(), true));
+    // Owned once its frame is final: a change of frame makes the window anew.
+    if (m_window)
+        m_window->own(window);
     switch (how) {
     case LaunchShow::Minimized:
         // Minimized from the first moment: the taskbar shows the application title at once.
         m_minimizedByUs = true;
-        window.showMinimized();
+        if (m_window) {
+            window.show();
+            m_window->minimize(false);
+        } else {
+            window.showMinimized();
+        }
         return;
     case LaunchShow::Maximized:
-        // Before the window is shown: a frame changed as the window maximizes undoes it.
-        window.setWindowFlags(frameWhenMaximized(window.windowFlags(), true));
         window.showMaximized();
         return;
     case LaunchShow::Normal:
@@ -100,6 +115,10 @@ void ApplicationTitle::showMainWindow(LaunchShow how)
 
 void ApplicationTitle::minimize()
 {
+    if (m_window) {
+        m_window->minimize(true);
+        return;
+    }
     if (!m_mainWindow || m_mainWindow->isMinimized())
         return;
     // First: the window's state change asks at once which title to show.
@@ -118,6 +137,8 @@ bool ApplicationTitle::showsApplicationTitle(std::optional<bool> reportedMinimiz
 
 bool ApplicationTitle::isMinimized() const
 {
+    if (m_window)
+        return m_window->isMinimized();
     return m_mainWindow && showsApplicationTitle(m_report(*m_mainWindow), m_minimizedByUs,
                                                  m_mainWindow->isActiveWindow());
 }
@@ -125,4 +146,21 @@ bool ApplicationTitle::isMinimized() const
 void ApplicationTitle::activated()
 {
     m_minimizedByUs = false;
+}
+
+void ApplicationTitle::restore()
+{
+    if (m_window) {
+        m_window->restore();
+    } else if (m_mainWindow) {
+        m_mainWindow->showNormal();
+        m_mainWindow->activateWindow();
+    }
+}
+
+QString ApplicationTitle::taskbarText() const
+{
+    if (m_window)
+        return m_window->title();
+    return m_mainWindow ? m_mainWindow->windowTitle() : QString();
 }

@@ -1,20 +1,23 @@
 #pragma once
 
+#include "ApplicationWindow.h"
 #include "LaunchShow.h"
 
 #include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
 
-/// The application's title, which the taskbar shows, and the main window that carries it.
+/// The application's title, which the taskbar shows, and the main window.
 ///
-/// Qt has no hidden application window to carry the title, so the main window carries it: it is
-/// always the window's icon name, and while the program is minimized, its visible title too;
-/// otherwise the window shows its caption.
+/// Where the system has an application window (Windows), that window carries the title and the
+/// taskbar button, and the main window always shows its caption. Elsewhere the main window
+/// carries the title: it is always the window's icon name, and while the program is minimized,
+/// its visible title too; otherwise the window shows its caption.
 ///
 /// One is made in main for the program's life and given to the main window, which hands it to
 /// the dialogs it opens. The error box, which any handler may raise, finds it as current().
@@ -38,8 +41,7 @@ public:
     QString title() const;
     void setTitle(const QString &title);
 
-    /// The window that carries the title; it becomes the main window of the program, and its
-    /// title at that moment becomes its caption.
+    /// The main window of the program; its title at that moment becomes its caption.
     void setMainWindow(QWidget *window);
     QWidget *mainWindow() const;
     /// The main window's own title, shown whenever the program is not minimized.
@@ -50,7 +52,8 @@ public:
     /// Shows the main window for the first time as the program was asked to when it was started.
     void showMainWindow(LaunchShow how);
 
-    /// Minimizes the main window unless it is minimized already. Where the window system never
+    /// Minimizes the program unless it is minimized already: the application window and with
+    /// it the main window where there is one, else the main window. Where the window system never
     /// reports a minimize (Wayland, where Qt also takes the window for not minimized at once),
     /// the program then counts as minimized while the main window is not active, until it is
     /// next activated.
@@ -60,6 +63,11 @@ public:
     bool isMinimized() const;
     /// Called when the main window becomes active; ends a minimize of ours.
     void activated();
+    /// Brings the program back from minimized, as its taskbar entry does.
+    void restore();
+    /// The text of the program's taskbar entry: the application window's caption where there is
+    /// one, else the main window's title.
+    QString taskbarText() const;
 
     /// The title rule: whether the taskbar shows the application title rather than the caption.
     /// Where the window system reports the minimized state, the report decides, so a minimize that
@@ -74,4 +82,5 @@ private:
     QPointer<QWidget> m_mainWindow;
     bool m_minimizedByUs = false;
     MinimizedReport m_report;
+    std::unique_ptr<ApplicationWindow> m_window; // where the system has one
 };

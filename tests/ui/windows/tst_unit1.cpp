@@ -203,10 +203,10 @@ class Unit1Test : public QObject
 
     QColor wordColor(TextLabel *label) const { return label->color(); }
 
-    /// What a taskbar does for a minimized window: shows it and activates it.
+    /// What a taskbar does for a minimized program: shows it and activates it.
     void restore()
     {
-        form->showNormal();
+        application->restore();
         QTRY_VERIFY(!form->isMinimized());
         QWidget other;
         other.show();
@@ -214,6 +214,7 @@ class Unit1Test : public QObject
         QTRY_VERIFY(other.isActiveWindow());
         form->activateWindow();
         QTRY_VERIFY(form->isActiveWindow());
+        QTRY_VERIFY(!application->isMinimized());
     }
 
     /// The columns of a routing table: from five counted seconds, counting or stopped, the
@@ -589,7 +590,7 @@ private Q_SLOTS:
         QVERIFY(form->CheckBox1->isChecked());
         QTest::keyClick(form->CheckBox1, Qt::Key_S);
         QCOMPARE(form->Timer2->interval(), 1000);
-        QVERIFY(!form->isMinimized()); // S never minimizes
+        QVERIFY(!application->isMinimized()); // S never minimizes
         QTest::keyClick(form->CheckBox1, Qt::Key_Escape);
         QCOMPARE(form->Timer2->interval(), 0);
         QVERIFY(form->CheckBox1->isChecked());
@@ -615,15 +616,15 @@ private Q_SLOTS:
         form->Timer2Timer();
         play(QStringLiteral("pL@start rL@start"));
         QCOMPARE(form->Timer2->interval(), 1000);
-        QTRY_COMPARE(form->isMinimized(), minimized);
+        QTRY_COMPARE(application->isMinimized(), minimized);
         if (!minimized)
             return;
-        // The taskbar shows window titles: while minimized the title is the count.
-        QCOMPARE(form->windowTitle(), QStringLiteral("Elapsed: 00:00:01"));
+        // While minimized the taskbar shows the count, the clock's tick notwithstanding.
+        QCOMPARE(application->taskbarText(), QStringLiteral("Elapsed: 00:00:01"));
         form->Timer2Timer();
-        QCOMPARE(form->windowTitle(), QStringLiteral("Elapsed: 00:00:02"));
+        QCOMPARE(application->taskbarText(), QStringLiteral("Elapsed: 00:00:02"));
         form->Timer1Timer();
-        QCOMPARE(form->windowTitle(), QStringLiteral("Elapsed: 00:00:02"));
+        QCOMPARE(application->taskbarText(), QStringLiteral("Elapsed: 00:00:02"));
         restore();
         QVERIFY(form->windowTitle().startsWith(Unit1::stopwatch().dayName()));
     }
@@ -782,7 +783,7 @@ private Q_SLOTS:
         form->CheckBox1->setChecked(true);
         form->Start1->trigger();
         QCOMPARE(form->Timer2->interval(), 1000);
-        QVERIFY(!form->isMinimized());
+        QVERIFY(!application->isMinimized());
     }
 
     void displayGrowsToTheLeft()
