@@ -172,8 +172,10 @@ winpthreads, of the mingw-w64 project
     (out / "THIRD-PARTY-NOTICES.txt").write_text(notice, encoding="utf-8")
     ours = Path(our_license).read_text(encoding="utf-8")
     (out / "installer-license.txt").write_text(
-        ours + "\n\n" + notice + "\nThe texts named here are installed in the program's "
-        "folder with it.\n", encoding="utf-8")
+        "The program is under the MIT licence first below; the Qt, GCC and winpthreads DLLs "
+        "it comes with are under their own licences, which the notice after it names. All "
+        "of them are installed in the program's folder.\n\n" + ours + "\n\n" + notice,
+        encoding="utf-8")
 
 
 if __name__ == "__main__":

@@ -2,8 +2,10 @@
 Start-menu shortcut and its entry in Apps & features; the program started from the shortcut,
 in the user's documents; installs over a running program, into another folder and back into
 the one the registry names; the program started maximized; and a silent uninstall while it
-runs, which leaves the prefix's folders and registry as they were. Each install ends with one
-whole install: the zip's files, nothing of another, no program left running.
+runs, which leaves the prefix's folders and registry as they were; an uninstall cancelled
+while the program runs, which says so and removes nothing; nothing left in the temporary
+folders, and the empty folders setup made above the install folder gone. Each install ends
+with one whole install: the zip's files, nothing of another, no program left running.
 
 Every check starts from a fresh prefix, a copy of one booted for the module."""
 
@@ -185,7 +187,7 @@ def test_shortcut_saves_a_bare_name_in_documents(machine: Machine) -> None:
 
 
 def test_interactive_setup_over_the_running_program_asks_and_cancels(
-        machine: Machine, product: dict[str, str]) -> None:
+        machine: Machine, product: dict[str, str], shoot) -> None:
     assert machine.run_setup() == 0
     window, pid = machine.start_program(str(machine.program_files / "tolvanic-stopwatch.exe"))
     assert window and pid, "the installed program did not start"
@@ -195,6 +197,7 @@ def test_interactive_setup_over_the_running_program_asks_and_cancels(
     machine.programs.append(setup)
     page = x.wait_for_title(rf"^{name} Setup: License Agreement$", 30)
     assert page, "no License Agreement page"
+    shoot(painted(x, page), "setup-license")
     x.activate(page)
     x.keys("Return")  # I Agree
     assert x.wait_for_title(rf"^{name} Setup: Installation Folder$"), "no Installation Folder"
