@@ -301,6 +301,31 @@ def test_cancelled_uninstall_says_so_and_removes_nothing(machine: Machine,
     assert machine.entry().get("DisplayName") == product["name"], machine.last_entry
 
 
+def test_interactive_uninstall_removes_all_and_leaves_nothing_in_temp(
+        machine: Machine, product: dict[str, str]) -> None:
+    before, temporary = machine.snapshot(), machine.temporary()
+    assert machine.run_setup() == 0
+    x = machine.x
+    name = re.escape(product["name"])
+    uninstaller = machine.prefix.start([machine.program_files / "uninstall.exe"],
+                                       machine.prefix.folder / "uninstall.log")
+    machine.programs.append(uninstaller)
+    page = x.wait_for_title(rf"^{name} Uninstall: Confirmation$", 30)
+    assert page, "no Confirmation page"
+    x.activate(page)
+    x.keys("Return")  # Uninstall
+    done = x.wait_for_title(rf"^{name} Uninstall: Completed$", 30)
+    assert done, "no Completed page:\n" + x.describe()
+    x.activate(done)
+    x.keys("Return")  # Close
+    machine.prefix.wait()
+    assert machine.no_entry(), machine.last_entry
+    after = machine.snapshot()
+    assert after == before, "left behind: " + ", ".join(sorted(set(after) - set(before)))
+    left = sorted(set(machine.temporary()) - set(temporary))
+    assert not left, "left in the temporary folders: " + ", ".join(left)
+
+
 def test_uninstall_leaves_nothing_in_temp(machine: Machine) -> None:
     # The uninstaller runs from a copy of itself there, which cannot remove itself.
     before = machine.temporary()
