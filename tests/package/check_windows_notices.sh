@@ -68,7 +68,8 @@ source_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 check "the notice says where Qt's source is: qt6-base $source_version" \
   grep -qsF "qt6-base source package, version $source_version" "$notice"
 
-for patch in "$patch_dir"/*.patch; do
+patches=("$patch_dir"/*.patch)
+for patch in "${patches[@]}"; do
   name=${patch##*/}
   check "Qt's patch $name is shipped as it is" cmp -s "$patch" "$stage/licenses/qt-patches/$name"
   header=$(sed -n '/^--- /q;p' "$patch")
@@ -79,7 +80,7 @@ for patch in "$patch_dir"/*.patch; do
 done
 shipped=$(cd "$stage" && find . -type f | sed 's|^\./||' | sort)
 check "no patch is shipped that Qt is not built with" test \
-  "$(grep -c '^licenses/qt-patches/' <<<"$shipped")" -eq "$(ls "$patch_dir"/*.patch | wc -l)"
+  "$(grep -c '^licenses/qt-patches/' <<<"$shipped")" -eq "${#patches[@]}"
 
 # The zip's entries are in the folder it is named for.
 zipped=$(/usr/bin/python3 -c '
