@@ -284,14 +284,18 @@ def test_cancelled_uninstall_says_so_and_removes_nothing(machine: Machine,
     machine.programs.append(uninstaller)
     page = x.wait_for_title(rf"^{name} Uninstall: Confirmation$", 30)
     assert page, "no Confirmation page"
+    # Keys go to a page once it is drawn, its buttons made.
+    painted(x, page)
     x.activate(page)
     x.keys("Return")  # Uninstall
     question = x.wait_for_title(rf"^{name} Uninstall$")
     assert question, "the uninstaller did not ask to have the running program closed"
+    painted(x, question)
     x.activate(question)
     x.keys("Escape")  # Cancel
     told = x.wait_for_title(rf"^{name} Uninstall: Cancelled$")
     assert told, "the cancel was not told:\n" + x.describe()
+    painted(x, told)
     x.activate(told)
     x.keys("Return")
     assert wait_until(lambda: not x.screen.window_titled(rf"^{name} Uninstall"), 10), \
@@ -312,10 +316,13 @@ def test_interactive_uninstall_removes_all_and_leaves_nothing_in_temp(
     machine.programs.append(uninstaller)
     page = x.wait_for_title(rf"^{name} Uninstall: Confirmation$", 30)
     assert page, "no Confirmation page"
+    # Keys go to a page once it is drawn, its buttons made.
+    painted(x, page)
     x.activate(page)
     x.keys("Return")  # Uninstall
     done = x.wait_for_title(rf"^{name} Uninstall: Completed$", 30)
     assert done, "no Completed page:\n" + x.describe()
+    painted(x, done)
     x.activate(done)
     x.keys("Return")  # Close
     machine.prefix.wait()
