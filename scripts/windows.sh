@@ -63,13 +63,15 @@ qt_options=(
   # MinGW's root holds a zlib of its own (NSIS brings it); Qt's copy keeps the DLLs self-contained.
   -DFEATURE_system_zlib=OFF
 )
-# Our changes to Qt's source, applied in their order: scripts/qt-patches/*.patch.
+# Our changes to Qt's source, applied in their order: scripts/qt-patches/*.patch, each with
+# a header that says what it changes and why; the packages ship them.
 qt_patches=("$source_dir"/scripts/qt-patches/*.patch)
+# The key of a build is what goes into it: a patch's diff, not the header above it.
 qt_key() {
   {
     echo "$qt_source_version"
     printf '%s\n' "${qt_options[@]}"
-    cat "${qt_patches[@]}"
+    awk 'FNR == 1 { diff = 0 } /^(--- |diff )/ { diff = 1 } diff' "${qt_patches[@]}"
     cat cmake/mingw-w64-x86_64.cmake
     x86_64-w64-mingw32-g++-posix --version | head -1
   } | sha256sum | cut -c1-12

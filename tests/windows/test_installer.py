@@ -2,8 +2,10 @@
 Start-menu shortcut and its entry in Apps & features; the program started from the shortcut,
 in the user's documents; installs over a running program, into another folder and back into
 the one the registry names; the program started maximized; and a silent uninstall while it
-runs, which leaves the prefix's folders and registry as they were. Each install ends with one
-whole install: the zip's files, nothing of another, no program left running.
+runs, which leaves the prefix's folders and registry as they were; an uninstall cancelled
+while the program runs, which says so and removes nothing; nothing left in the temporary
+folders, and the empty folders setup made above the install folder gone. Each install ends
+with one whole install: the zip's files, nothing of another, no program left running.
 
 Every check starts from a fresh prefix, a copy of one booted for the module."""
 
@@ -107,6 +109,21 @@ class Machine:
             found.extend(os.path.normpath(os.path.join(relative, name)) for name in files)
         return sorted(found)
 
+    def temporary(self) -> list[str]:
+        """What the prefix's temporary folders hold."""
+        drive = self.prefix.drive
+        folders = [drive / "windows/temp", *drive.glob("users/*/Temp"),
+                   *drive.glob("users/*/AppData/Local/Temp")]
+        return sorted({str(path.relative_to(drive)) for folder in folders if folder.is_dir()
+                       for path in folder.rglob("*")})
+
+    def uninstall(self, folder: str) -> int:
+        """A silent uninstall by the uninstaller in the Windows folder given, waited for to the
+        end of its copy and of anything it started: its exit status."""
+        status = self.prefix.run([f"{folder}\\uninstall.exe", "/S"], timeout=60).returncode
+        self.prefix.wait()
+        return status
+
     def stop(self) -> None:
         for program in self.programs:
             program.stop()
@@ -170,7 +187,7 @@ def test_shortcut_saves_a_bare_name_in_documents(machine: Machine) -> None:
 
 
 def test_interactive_setup_over_the_running_program_asks_and_cancels(
-        machine: Machine, product: dict[str, str]) -> None:
+        machine: Machine, product: dict[str, str], shoot) -> None:
     assert machine.run_setup() == 0
     window, pid = machine.start_program(str(machine.program_files / "tolvanic-stopwatch.exe"))
     assert window and pid, "the installed program did not start"
@@ -180,6 +197,7 @@ def test_interactive_setup_over_the_running_program_asks_and_cancels(
     machine.programs.append(setup)
     page = x.wait_for_title(rf"^{name} Setup: License Agreement$", 30)
     assert page, "no License Agreement page"
+    shoot(painted(x, page), "setup-license")
     x.activate(page)
     x.keys("Return")  # I Agree
     assert x.wait_for_title(rf"^{name} Setup: Installation Folder$"), "no Installation Folder"
@@ -252,3 +270,106 @@ def test_uninstall_while_running_leaves_nothing_behind(machine: Machine) -> None
     assert after == before, ("left behind: " + ", ".join(sorted(set(after) - set(before))) +
                              "; removed: " + ", ".join(sorted(set(before) - set(after))))
     assert gone, "the entry in Apps & features stays"
+
+
+def test_cancelled_uninstall_says_so_and_removes_nothing(machine: Machine,
+                                                         product: dict[str, str]) -> None:
+    assert machine.run_setup() == 0
+    window, pid = machine.start_program(str(machine.program_files / "tolvanic-stopwatch.exe"))
+    assert window and pid, "the installed program did not start"
+    x = machine.x
+    name = re.escape(product["name"])
+    uninstaller = machine.prefix.start([machine.program_files / "uninstall.exe"],
+                                       machine.prefix.folder / "uninstall.log")
+    machine.programs.append(uninstaller)
+    page = x.wait_for_title(rf"^{name} Uninstall: Confirmation$", 30)
+    assert page, "no Confirmation page"
+    # Keys go to a page once it is drawn, its buttons made.
+    painted(x, page)
+    x.activate(page)
+    x.keys("Return")  # Uninstall
+    question = x.wait_for_title(rf"^{name} Uninstall$")
+    assert question, "the uninstaller did not ask to have the running program closed"
+    painted(x, question)
+    x.activate(question)
+    x.keys("Escape")  # Cancel
+    told = x.wait_for_title(rf"^{name} Uninstall: Cancelled$")
+    assert told, "the cancel was not told:\n" + x.describe()
+    painted(x, told)
+    x.activate(told)
+    x.keys("Return")
+    assert wait_until(lambda: not x.screen.window_titled(rf"^{name} Uninstall"), 10), \
+        "the uninstaller goes on after the cancel"
+    assert not process_ended(pid), "the program was ended"
+    assert machine.whole_install(machine.program_files), "the install is no longer whole"
+    assert machine.entry().get("DisplayName") == product["name"], machine.last_entry
+
+
+def test_interactive_uninstall_removes_all_and_leaves_nothing_in_temp(
+        machine: Machine, product: dict[str, str]) -> None:
+    before, temporary = machine.snapshot(), machine.temporary()
+    assert machine.run_setup() == 0
+    x = machine.x
+    name = re.escape(product["name"])
+    uninstaller = machine.prefix.start([machine.program_files / "uninstall.exe"],
+                                       machine.prefix.folder / "uninstall.log")
+    machine.programs.append(uninstaller)
+    page = x.wait_for_title(rf"^{name} Uninstall: Confirmation$", 30)
+    assert page, "no Confirmation page"
+    # Keys go to a page once it is drawn, its buttons made.
+    painted(x, page)
+    x.activate(page)
+    x.keys("Return")  # Uninstall
+    done = x.wait_for_title(rf"^{name} Uninstall: Completed$", 30)
+    assert done, "no Completed page:\n" + x.describe()
+    painted(x, done)
+    x.activate(done)
+    x.keys("Return")  # Close
+    machine.prefix.wait()
+    assert machine.no_entry(), machine.last_entry
+    after = machine.snapshot()
+    assert after == before, "left behind: " + ", ".join(sorted(set(after) - set(before)))
+    left = sorted(set(machine.temporary()) - set(temporary))
+    assert not left, "left in the temporary folders: " + ", ".join(left)
+
+
+def test_uninstall_leaves_nothing_in_temp(machine: Machine) -> None:
+    # The uninstaller runs from a copy of itself there, which cannot remove itself.
+    before = machine.temporary()
+    assert machine.run_setup() == 0
+    assert machine.uninstall(f"C:\\Program Files\\{machine.product['name']}") == 0
+    after = machine.temporary()
+    assert after == before, "left in the temporary folders: " + ", ".join(
+        sorted(set(after) - set(before)))
+
+
+# Folders as paths under C:, with /: what is there before the install, the folder installed
+# into (as often as given), a file of the user's put in after, what goes and what stays.
+@pytest.mark.parametrize("existing, folder, installs, users_file, gone, kept", [
+    pytest.param((), "Tools/Stoppuhr", 1, None, ("Tools",), (), id="made-by-setup"),
+    pytest.param(("Tools",), "Tools/Stoppuhr", 1, None, ("Tools/Stoppuhr",), ("Tools",),
+                 id="there-before"),
+    pytest.param(("Tools",), "Tools/Apps/Stoppuhr", 1, None, ("Tools/Apps",), ("Tools",),
+                 id="made-below-one-there-before"),
+    pytest.param((), "Tools/Stoppuhr", 2, None, ("Tools",), (), id="installed-over"),
+    pytest.param((), "Tools/Stoppuhr", 1, "Tools/notes.txt", ("Tools/Stoppuhr",),
+                 ("Tools/notes.txt",), id="holding-a-file-of-the-users"),
+])
+def test_uninstall_removes_the_empty_folders_setup_made(
+        machine: Machine, existing: tuple[str, ...], folder: str, installs: int,
+        users_file: Optional[str], gone: tuple[str, ...], kept: tuple[str, ...]) -> None:
+    drive = machine.prefix.drive
+    for name in existing:
+        (drive / name).mkdir(parents=True)
+    windows_folder = "C:\\" + folder.replace("/", "\\")
+    for _ in range(installs):
+        assert machine.run_setup(f"/D={windows_folder}") == 0
+    assert machine.whole_install(drive / folder), f"not whole in {windows_folder}"
+    if users_file:
+        (drive / users_file).write_text("the user's\n")
+    assert machine.uninstall(windows_folder) == 0
+    assert machine.no_entry(), machine.last_entry
+    for name in gone:
+        assert not (drive / name).exists(), f"C:/{name} stays"
+    for name in kept:
+        assert (drive / name).exists(), f"C:/{name} went"
