@@ -108,19 +108,24 @@ private:
     };
 
     // The rows' text and shortcuts line up in two columns, after the widest text and as wide
-    // as the widest shortcut, in the screen's pixels: measured in a font of the screen's
-    // pixels, as the system measures them, not in the logical ones that the text is laid out
-    // in, which round otherwise at a fractional scale.
+    // as the widest shortcut, in the screen's pixels. Each is as wide as the text drawn, or as
+    // the system measures it in a font of the screen's pixels where that is wider: at a
+    // fractional scale the text is laid out in logical pixels, which round it narrower.
     static Columns columnsOf(const MenuRows &rows, const QWidget *widget)
     {
         Columns columns;
         const auto *menu = qobject_cast<const QMenu *>(widget);
         if (!menu)
             return columns;
+        const qreal scale = scaleOf(widget);
         const QFontMetrics logicalMetrics(menu->font());
+        const QFontMetricsF drawn(menu->font());
         QFont font = menu->font();
-        font.setPointSizeF(QFontInfo(font).pointSizeF() * scaleOf(widget));
-        const QFontMetricsF metrics(font);
+        font.setPointSizeF(QFontInfo(font).pointSizeF() * scale);
+        const QFontMetricsF screens(font);
+        const auto advance = [&](const QString &text) {
+            return qMax(drawn.horizontalAdvance(text) * scale, screens.horizontalAdvance(text));
+        };
         qreal widest = 0;
         qreal widestShortcut = 0;
         for (const QAction *action : menu->actions()) {
@@ -128,9 +133,9 @@ private:
                 continue;
             QString text = action->text().section(QLatin1Char('\t'), 0, 0);
             text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-            widest = qMax(widest, metrics.horizontalAdvance(text));
+            widest = qMax(widest, advance(text));
             const QString shortcut = action->shortcut().toString(QKeySequence::NativeText);
-            widestShortcut = qMax(widestShortcut, metrics.horizontalAdvance(shortcut));
+            widestShortcut = qMax(widestShortcut, advance(shortcut));
             columns.menusShortcuts =
                 qMax(columns.menusShortcuts, logicalMetrics.horizontalAdvance(shortcut));
         }
