@@ -16,6 +16,7 @@
 #include <QStyleOptionMenuItem>
 #include <QWidget>
 #include <QtMath>
+#include <qdrawutil.h>
 
 #include <optional>
 
@@ -57,8 +58,16 @@ public:
         const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
         const std::optional<MenuRows> rows =
             element == CE_MenuItem && item ? rowsOf(widget) : std::nullopt;
-        if (!rows || item->menuItemType == QStyleOptionMenuItem::Separator) {
+        if (!rows) {
             QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        if (item->menuItemType == QStyleOptionMenuItem::Separator) {
+            // An etched line across the row, as the text starts before the base style's gutter.
+            const QRect rect = item->rect;
+            const int y = rect.top() + rect.height() / 2;
+            qDrawShadeLine(painter, rect.left() + 1, y, rect.right() - 1, y, item->palette, true, 1,
+                           0);
             return;
         }
         // The base style draws the row, its highlight and its check mark; the text goes where
