@@ -25,11 +25,8 @@ cd "$work"
 # Seconds since boot: a clock that no adjustment of the time of day moves.
 monotonic() { awk '{ print $1 }' /proc/uptime; }
 
-start_app() { # program -> APP_PID, APP_WINDOW
-  "$1" >/dev/null 2>&1 &
-  APP_PID=$!
-  APP_WINDOW=$(wait_for_window "$(basename "$1")")
-}
+launch() { "$1" >/dev/null 2>&1 & APP_PID=$!; }
+class_of() { basename "$1"; }
 # Starts the count with S once the window takes input; the baseline counts by itself.
 press_start() {
   timeout 10 xdotool windowactivate --sync "$APP_WINDOW" >/dev/null 2>&1 || true
@@ -38,47 +35,6 @@ press_start() {
     wait_for_text "$APP_WINDOW" _NET_WM_ICON_NAME 3 '^Elapsed: 00:00:0[1-3]$' >/dev/null ||
       { echo "the stopwatch did not start" >&2; exit 1; }
   fi
-}
-
-stop_app() {
-  [ -n "${APP_PID:-}" ] || return 0
-  kill "$APP_PID" 2>/dev/null || true
-  wait "$APP_PID" 2>/dev/null || true
-  APP_PID=
-}
-APP_PIDS=()
-stop_all() {
-  stop_app
-  for APP_PID in "${APP_PIDS[@]}"; do stop_app; done
-  APP_PIDS=()
-}
-
-# Seconds from launch to the window being mapped, and CPU seconds the process has used by
-# then: medians of $runs launches after a warm-up. The two programs take turns, so that a
-# burst of load elsewhere on the machine falls on both alike.
-runs=15
-startup() {
-  local program class t0 t1 run times_ours=() times_base=() cpu_ours=() cpu_base=()
-  for run in $(seq 0 "$runs"); do
-    for program in "$ours" "$baseline"; do
-      class=$(basename "$program")
-      t0=$(date +%s.%N)
-      "$program" >/dev/null 2>&1 &
-      APP_PID=$!
-      until xdotool search --onlyvisible --class "$class" >/dev/null 2>&1; do sleep 0.002; done
-      t1=$(date +%s.%N)
-      cpu=$(cpu_seconds "$APP_PID")
-      stop_app
-      [ "$run" -gt 0 ] || continue
-      if [ "$program" = "$ours" ]; then
-        times_ours+=("$(calc "$t1 - $t0")") cpu_ours+=("$cpu")
-      else
-        times_base+=("$(calc "$t1 - $t0")") cpu_base+=("$cpu")
-      fi
-    done
-  done
-  echo "$(median "${times_ours[@]}") $(median "${cpu_ours[@]}")" \
-    "$(median "${times_base[@]}") $(median "${cpu_base[@]}")"
 }
 
 # Peak RSS and PSS (MB) after 10 s, then CPU seconds and voluntary context switches per second

@@ -44,49 +44,6 @@ cd "$TMPDIR"
 # `wine program.exe` becomes the Windows process itself: its PID is the one /proc shows.
 launch() { "$wine" "$1" >/dev/null 2>&1 & APP_PID=$!; }
 class_of() { basename "$1"; }
-start_app() { # program -> APP_PID, APP_WINDOW
-  launch "$1"
-  APP_WINDOW=$(wait_for_window "$(class_of "$1")")
-}
-stop_app() {
-  [ -n "${APP_PID:-}" ] || return 0
-  kill "$APP_PID" 2>/dev/null || true
-  wait "$APP_PID" 2>/dev/null || true
-  APP_PID=
-}
-APP_PIDS=()
-stop_all() {
-  stop_app
-  for APP_PID in "${APP_PIDS[@]}"; do stop_app; done
-  APP_PIDS=()
-}
-
-# Seconds from launch to the window being mapped, and CPU seconds the process has used by
-# then: medians of $runs launches of each, taking turns (ours, the baseline, ours, …), after a
-# first launch of each that is not counted.
-runs=15
-startup() {
-  local program class t0 t1 cpu run times_ours=() times_base=() cpu_ours=() cpu_base=()
-  for run in $(seq 0 "$runs"); do
-    for program in "$ours" "$baseline"; do
-      class=$(class_of "$program")
-      t0=$(date +%s.%N)
-      launch "$program"
-      until xdotool search --onlyvisible --class "$class" >/dev/null 2>&1; do sleep 0.002; done
-      t1=$(date +%s.%N)
-      cpu=$(cpu_seconds "$APP_PID")
-      stop_app
-      [ "$run" -gt 0 ] || continue
-      if [ "$program" = "$ours" ]; then
-        times_ours+=("$(calc "$t1 - $t0")") cpu_ours+=("$cpu")
-      else
-        times_base+=("$(calc "$t1 - $t0")") cpu_base+=("$cpu")
-      fi
-    done
-  done
-  echo "$(median "${times_ours[@]}") $(median "${cpu_ours[@]}")" \
-    "$(median "${times_base[@]}") $(median "${cpu_base[@]}")"
-}
 
 # Whether the stopwatch shows a count of at least a minute: in the caption of a window of its
 # own, else in the main window's while minimized, as Windows shows the application's title.
