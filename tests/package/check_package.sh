@@ -18,20 +18,7 @@ version=$6
 app_id=$7
 build_type=${8:-}
 
-PASSED=0
-FAILURES=0
-# Usage: check WHAT COMMAND [ARG...]; the run fails at its end if any COMMAND did.
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok   $what"
-    PASSED=$((PASSED + 1))
-  else
-    echo "FAIL $what"
-    FAILURES=$((FAILURES + 1))
-  fi
-}
+source "$(dirname "$0")/checks.sh"
 
 work=$(mktemp -d)
 # A temporary folder whose path has no blank, quote or letter beyond ASCII, for the tools that
@@ -170,5 +157,4 @@ case $mode in
     exit 2
     ;;
 esac
-echo "package: $PASSED passed, $FAILURES failed"
-[ "$FAILURES" -eq 0 ]
+checks_done package

@@ -10,19 +10,7 @@ zip=$2
 patch_dir=$3
 qt_version=$4
 
-PASSED=0
-FAILURES=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok   $what"
-    PASSED=$((PASSED + 1))
-  else
-    echo "FAIL $what"
-    FAILURES=$((FAILURES + 1))
-  fi
-}
+source "$(dirname "$0")/checks.sh"
 
 # What each program file is shipped under. A DLL that comes into the folder without a row
 # here fails, so that none goes out without its licence.
@@ -90,5 +78,4 @@ for name in zipfile.ZipFile(sys.argv[1]).namelist():
         print(name.split("/", 1)[1])' "$zip" | sort)
 check "the zip holds what the folder holds" test "$zipped" = "$shipped"
 
-echo "notices: $PASSED passed, $FAILURES failed"
-[ "$FAILURES" -eq 0 ]
+checks_done notices
