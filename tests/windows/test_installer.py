@@ -272,13 +272,9 @@ def test_uninstall_while_running_leaves_nothing_behind(machine: Machine) -> None
     assert gone, "the entry in Apps & features stays"
 
 
-def test_cancelled_uninstall_says_so_and_removes_nothing(machine: Machine,
-                                                         product: dict[str, str]) -> None:
-    assert machine.run_setup() == 0
-    window, pid = machine.start_program(str(machine.program_files / "tolvanic-stopwatch.exe"))
-    assert window and pid, "the installed program did not start"
+def confirm_uninstall(machine: Machine, name: str) -> None:
+    """Starts the installed uninstaller and answers its Confirmation page with Uninstall."""
     x = machine.x
-    name = re.escape(product["name"])
     uninstaller = machine.prefix.start([machine.program_files / "uninstall.exe"],
                                        machine.prefix.folder / "uninstall.log")
     machine.programs.append(uninstaller)
@@ -288,6 +284,16 @@ def test_cancelled_uninstall_says_so_and_removes_nothing(machine: Machine,
     painted(x, page)
     x.activate(page)
     x.keys("Return")  # Uninstall
+
+
+def test_cancelled_uninstall_says_so_and_removes_nothing(machine: Machine,
+                                                         product: dict[str, str]) -> None:
+    assert machine.run_setup() == 0
+    window, pid = machine.start_program(str(machine.program_files / "tolvanic-stopwatch.exe"))
+    assert window and pid, "the installed program did not start"
+    x = machine.x
+    name = re.escape(product["name"])
+    confirm_uninstall(machine, name)
     question = x.wait_for_title(rf"^{name} Uninstall$")
     assert question, "the uninstaller did not ask to have the running program closed"
     painted(x, question)
@@ -311,15 +317,7 @@ def test_interactive_uninstall_removes_all_and_leaves_nothing_in_temp(
     assert machine.run_setup() == 0
     x = machine.x
     name = re.escape(product["name"])
-    uninstaller = machine.prefix.start([machine.program_files / "uninstall.exe"],
-                                       machine.prefix.folder / "uninstall.log")
-    machine.programs.append(uninstaller)
-    page = x.wait_for_title(rf"^{name} Uninstall: Confirmation$", 30)
-    assert page, "no Confirmation page"
-    # Keys go to a page once it is drawn, its buttons made.
-    painted(x, page)
-    x.activate(page)
-    x.keys("Return")  # Uninstall
+    confirm_uninstall(machine, name)
     done = x.wait_for_title(rf"^{name} Uninstall: Completed$", 30)
     assert done, "no Completed page:\n" + x.describe()
     painted(x, done)
