@@ -13,13 +13,13 @@ const QStringList Monospace{QStringLiteral("Courier New"), QStringLiteral("Liber
 // Asked once: each font made from a list starts with its first face.
 const QStringList &installedSansSerif()
 {
-    static const QStringList faces = installedFaces(SansSerif);
+    static const QStringList faces = chosenFaces(SansSerif);
     return faces;
 }
 
 const QStringList &installedMonospace()
 {
-    static const QStringList faces = installedFaces(Monospace);
+    static const QStringList faces = chosenFaces(Monospace);
     return faces;
 }
 
@@ -34,15 +34,14 @@ QFont pixelFont(const QStringList &families, int pixels, bool bold)
 
 } // namespace
 
-QStringList installedFaces(const QStringList &faces)
+QStringList chosenFaces(const QStringList &faces)
 {
     // Asks about these faces alone: the list of every family would read them all.
-    QStringList found;
     for (const QString &face : faces) {
         if (!QFontDatabase::styles(face).isEmpty())
-            found.append(face);
+            return {face};
     }
-    return found.isEmpty() ? faces : found;
+    return faces;
 }
 
 QFont sansSerifFont(int pixels, bool bold)

@@ -65,15 +65,16 @@ private Q_SLOTS:
         QVERIFY(!QFontDatabase::families().contains(Missing, Qt::CaseInsensitive));
     }
 
-    void keepsTheInstalledFaces_data()
+    void choosesTheFirstInstalledFace_data()
     {
         QTest::addColumn<QStringList>("faces");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("missing face first") << QStringList{Missing, Sans} << QStringList{Sans};
         QTest::newRow("missing face between")
-            << QStringList{Mono, Missing, Sans} << QStringList{Mono, Sans};
-        QTest::newRow("all installed, order kept")
-            << QStringList{Mono, Sans} << QStringList{Mono, Sans};
+            << QStringList{Mono, Missing, Sans} << QStringList{Mono};
+        QTest::newRow("all installed") << QStringList{Mono, Sans} << QStringList{Mono};
+        QTest::newRow("installed after two missing")
+            << QStringList{Missing, Missing + QLatin1Char('2'), Mono} << QStringList{Mono};
         QTest::newRow("other case")
             << QStringList{Missing, Sans.toLower()} << QStringList{Sans.toLower()};
         // Nothing to choose from: the platform's substitutes for the named faces decide.
@@ -82,11 +83,11 @@ private Q_SLOTS:
         QTest::newRow("empty") << QStringList{} << QStringList{};
     }
 
-    void keepsTheInstalledFaces()
+    void choosesTheFirstInstalledFace()
     {
         QFETCH(QStringList, faces);
         QFETCH(QStringList, expected);
-        QCOMPARE(installedFaces(faces), expected);
+        QCOMPARE(chosenFaces(faces), expected);
     }
 
     // The faces left out would have lost to these anyway: the text looks the same.
@@ -106,8 +107,9 @@ private Q_SLOTS:
         QFETCH(QFont, font);
         QFETCH(QString, face);
         QCOMPARE(QFontInfo(font).family(), face);
-        for (const QString &family : font.families())
-            QVERIFY2(QFontDatabase::families().contains(family), qPrintable(family));
+        // That face alone, where the stand-ins are installed beside the faces the layouts name
+        // (Wine): a second would have Qt list the fallbacks of every family at its first use.
+        QCOMPARE(font.families(), QStringList{face});
     }
 
     // Windows gives its dialogs' texts in points, which follow the screen's dots per inch;
