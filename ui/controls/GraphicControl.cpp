@@ -48,18 +48,20 @@ void Bevel::paint(QPainter &painter) const
 
 namespace {
 
+QFont regularOf(QFont font)
+{
+    font.setBold(false);
+    return font;
+}
+
 /// Whether bold is drawn as Windows draws it in a bitmap face: the regular letters twice, a
 /// pixel apart. Where a font engine has a bold of its own for such a face (Wine's), it is
 /// letters of another size.
 bool overstruckBold(const QFont &font)
 {
-    return font.bold() && !QFontDatabase::isSmoothlyScalable(QFontInfo(font).family());
-}
-
-QFont regularOf(QFont font)
-{
-    font.setBold(false);
-    return font;
+    // The face is looked up in its regular weight, the one such a face has: a bold that no face
+    // of the font has has Qt read every installed family before it settles for another weight.
+    return font.bold() && !QFontDatabase::isSmoothlyScalable(QFontInfo(regularOf(font)).family());
 }
 
 } // namespace
