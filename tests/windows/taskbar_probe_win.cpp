@@ -111,6 +111,11 @@ int run(const std::wstring &command, const std::wstring &name, const std::wstrin
             print(window);
         return 0;
     }
+    if (command == L"foreground") {
+        std::printf("%llx\n", static_cast<unsigned long long>(
+                                  reinterpret_cast<UINT_PTR>(::GetForegroundWindow())));
+        return 0;
+    }
     WPARAM what = 0;
     if (command == L"minimize")
         what = SC_MINIMIZE;
@@ -118,7 +123,7 @@ int run(const std::wstring &command, const std::wstring &name, const std::wstrin
         what = SC_RESTORE;
     else if (command == L"close")
         what = SC_CLOSE;
-    else
+    else if (command != L"activate")
         return 2;
     std::vector<HWND> buttons;
     for (HWND window : windows)
@@ -126,6 +131,9 @@ int run(const std::wstring &command, const std::wstring &name, const std::wstrin
             buttons.push_back(window);
     if (buttons.size() != 1)
         return 3;
+    // What a click on a shown program's button and Alt+Tab do: its window to the foreground.
+    if (command == L"activate")
+        return ::SetForegroundWindow(buttons.front()) ? 0 : 1;
     // Posted, as the shell does: the program answers on its own time.
     return ::PostMessageW(buttons.front(), WM_SYSCOMMAND, what, 0) ? 0 : 1;
 }

@@ -2,8 +2,8 @@
 top-level window that is unowned or WS_EX_APPWINDOW, and not WS_EX_TOOLWINDOW. Exactly one
 window of the program has one, the application window, which owns the main window; its text is
 "Elapsed: " and the count, counting while the program is shown, minimized and restored, and the
-main window's title is the clock. Minimize, restore and Close come as the taskbar sends them,
-the show commands 3 and 7 as a shortcut gives them. The windows are read by a probe in the
+main window's title is the clock. Minimize, restore, Close and activation come as the taskbar
+sends them, the show commands 3 and 7 as a shortcut gives them. The windows are read by a probe in the
 program's prefix (taskbar_probe_win.cpp)."""
 
 from __future__ import annotations
@@ -93,6 +93,11 @@ class Taskbar:
     def send(self, command: str) -> None:
         status, _ = self.ask(command)
         assert status == 0, f"{command}: {status}"
+
+    def foreground(self) -> int:
+        status, answer = self.ask("foreground")
+        assert status == 0, answer
+        return int(answer.strip(), 16)
 
     def start(self, show: int, program: Path) -> None:
         status, _ = self.ask(f"start {show} {windows_path(program)}")
@@ -201,6 +206,25 @@ def test_the_button_reads_the_count_shown_minimized_and_restored(
         check_minimized(taskbar, "minimized")
         taskbar.send("restore")
         check_shown(taskbar, "restored")
+        assert program.running, program.output()
+
+
+def test_activating_the_button_activates_the_main_window(
+        request: pytest.FixtureRequest, x_session: XSession, prefix: WinePrefix, stage: Path,
+        workdir: Path) -> None:
+    # The button's window takes no keys: it hands the activation on, and S, sent as the
+    # keyboard sends it, reaches the main window and starts the count.
+    with zip_program(request, x_session, prefix, stage, workdir) as (program, _), \
+            serving(request, prefix) as taskbar:
+        found = settled(taskbar, minimized=False)
+        assert found, taskbar.last()
+        button, main = found
+        taskbar.send("activate")
+        assert wait_until(lambda: taskbar.foreground() == main.handle, 5), \
+            f"the foreground stayed at {taskbar.foreground():x}, not the main window\n" + \
+            taskbar.last()
+        x_session.keys("s")
+        assert counts_on(taskbar, button), "S did not start the count:\n" + taskbar.last()
         assert program.running, program.output()
 
 
