@@ -29,12 +29,15 @@ fi
 
 source "$(dirname "$self")/own_tmp.sh"
 mkdir -p "${TMPDIR:-/tmp}"
+# Where the machine's /tmp is the test's, what it makes there starts with this.
+TOLVANIC_TMP_STEM=$(own_tmp_stem "${TMPDIR:-/tmp}")
+export TOLVANIC_TMP_STEM
 work=$(mktemp -d "${TMPDIR:-/tmp}/test.XXXXXX")
 trap 'rm -rf "$work" "${run:-}"' EXIT
 mkdir "$work/home" "$work/config" "$work/cache" "$work/data" "$work/state" "$work/tmp"
 way=$(own_tmp_way "$self" "$work" "$PWD")
 if [ "$way" = none ]; then
-  run=$(mktemp -d /tmp/tolvanic-run.XXXXXXXX)
+  run=$(mktemp -d "$TOLVANIC_TMP_STEM-run.XXXXXXXX")
   runtime=$run
 else
   own_tmp=$work/system-tmp

@@ -20,3 +20,11 @@ own_tmp_way() {
     echo none
   fi
 }
+
+# The stem of the names a build's tests make in the machine's /tmp, "/tmp/tolvanic-" and a tag
+# of the build: another build's tests, running at the same time as the same user, make names
+# that surroundings.sh does not take for ours.
+# Usage: own_tmp_stem TEST_TMP   (the build's folder of the tests' temporary folders)
+own_tmp_stem() {
+  echo "/tmp/tolvanic-$(realpath -m "$1" | sha1sum | cut -c1-8)"
+}

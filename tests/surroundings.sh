@@ -11,19 +11,38 @@ mode=$1 state=$2 source_dir=$3 build_dir=$4 test_tmp=$5
 
 source "$(dirname "$0")/own_tmp.sh"
 own_tmp=$(own_tmp_way "$source_dir" "$build_dir" "$test_tmp")
+stem=$(own_tmp_stem "$test_tmp")
+
+# The names beside the clone or the build that may be ours. In a folder where every user makes
+# names (sticky, as /tmp), other programs' come and go: there, only those that a path of ours
+# split at a blank would make, and those with the build's stem.
+beside() { # folder name
+  local folder=$1 part=$2
+  if [ ! -k "$folder" ]; then
+    find "$folder" -mindepth 1 -maxdepth 1 -print0
+    return
+  fi
+  find "$folder" -mindepth 1 -maxdepth 1 -name "${stem##*/}*" -print0
+  while [[ $part == *[[:space:]]* ]]; do
+    part=${part%[[:space:]]*}
+    [ ! -e "$folder/$part" ] || printf '%s\0' "$folder/$part"
+  done
+}
 
 # NUL-separated, sorted: a name may hold any byte but NUL.
 names() {
   {
-    find "$source_dir" "$source_dir/.." "$build_dir/.." -mindepth 1 -maxdepth 1 -print0
+    find "$source_dir" -mindepth 1 -maxdepth 1 -print0
+    beside "$source_dir/.." "$(basename "$source_dir")"
+    beside "$build_dir/.." "$(basename "$build_dir")"
     # The home's own folders too (caches and settings go one level down).
     find "$HOME" -mindepth 1 -maxdepth 2 -print0 2>/dev/null || true
     [ -d "$test_tmp" ] && find "$test_tmp" -mindepth 1 -maxdepth 1 -print0
     # Where each test has a /tmp of its own, isolated.sh finds it empty at the test's end, and
     # the machine's /tmp is the machine's (other builds, X servers, D-Bus daemons). Elsewhere,
-    # the names our tests make there.
+    # the names this build's tests make there.
     [ "$own_tmp" != none ] ||
-      find /tmp -mindepth 1 -maxdepth 1 -user "$(id -u)" -name 'tolvanic*' -print0
+      find /tmp -mindepth 1 -maxdepth 1 -user "$(id -u)" -name "${stem##*/}*" -print0
   } | sort -zu
 }
 

@@ -34,8 +34,10 @@ US_ENGLISH = {"LANG": "en_US.UTF-8"}
 
 def short_folder() -> Path:
     """A private folder for sockets: a Unix socket's path holds at most 108 bytes, and the
-    clone and its build may lie at any depth. mkdtemp makes it ours alone (mode 700)."""
-    return Path(tempfile.mkdtemp(prefix="tolvanic.", dir="/tmp"))
+    clone and its build may lie at any depth. mkdtemp makes it ours alone (mode 700). Its name
+    starts with the stem that isolated.sh gives a test, by which its build knows it."""
+    stem = Path(os.environ.get("TOLVANIC_TMP_STEM", "/tmp/tolvanic"))
+    return Path(tempfile.mkdtemp(prefix=stem.name + ".", dir=stem.parent))
 
 
 def environment(home: Path, runtime: Path, *sessions: "Session",

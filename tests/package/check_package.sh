@@ -25,7 +25,7 @@ work=$(mktemp -d)
 # cannot take one: lintian reads the paths it is given and its TMPDIR as Latin-1 and writes
 # them back as UTF-8, which sends its work folder elsewhere, and CMake cannot read the
 # compiler's link line when TMPDIR holds a quote, and then finds no Qt.
-plain=$(mktemp -d /tmp/tolvanic.XXXXXXXX)
+plain=$(mktemp -d "${TOLVANIC_TMP_STEM:-/tmp/tolvanic}.XXXXXXXX")
 trap 'rm -rf "$work" "$plain"' EXIT
 
 # Info tags of lintian that the package may keep, each with the reason; any other tag fails.

@@ -954,7 +954,11 @@ class Arena
 public:
     Arena()
     {
-        QByteArray name = "/tmp/tolvanic-shared.XXXXXX";
+        // Named with the stem of the build's names in /tmp, which the surroundings check knows.
+        QByteArray name = qgetenv("TOLVANIC_TMP_STEM");
+        if (name.isEmpty())
+            name = "/tmp/tolvanic";
+        name += "-shared.XXXXXX";
         if (mkdtemp(name.data()) && chmod(name.constData(), 0755) == 0)
             m_path = QFile::decodeName(name);
     }

@@ -5,7 +5,7 @@
 set -uo pipefail
 program=$(realpath "$1")
 # An XDG_RUNTIME_DIR with no compositor's socket in it, short enough for a socket's path.
-runtime=$(mktemp -d /tmp/tolvanic.XXXXXXXX)
+runtime=$(mktemp -d "${TOLVANIC_TMP_STEM:-/tmp/tolvanic}.XXXXXXXX")
 trap 'rm -rf "$runtime"' EXIT
 prefix='tolvanic-stopwatch: cannot open a window:'
 failures=0

@@ -7,7 +7,7 @@ program=$(realpath "$1")
 no_timers=$(realpath "$2")
 # The loader splits LD_PRELOAD at blanks and colons, with no escape: the library is preloaded
 # through a link whose path has neither, wherever the build lies.
-work=$(mktemp -d /tmp/tolvanic.XXXXXXXX)
+work=$(mktemp -d "${TOLVANIC_TMP_STEM:-/tmp/tolvanic}.XXXXXXXX")
 trap 'rm -rf "$work"' EXIT
 ln -s "$no_timers" "$work/libnotimers.so"
 expected='tolvanic-stopwatch: cannot start: Not enough timers available'
