@@ -3,8 +3,8 @@ top-level window that is unowned or WS_EX_APPWINDOW, and not WS_EX_TOOLWINDOW. E
 window of the program has one, the application window, which owns the main window; its text is
 "Elapsed: " and the count, counting while the program is shown, minimized and restored, and the
 main window's title is the clock. Minimize, restore, Close and activation come as the taskbar
-sends them, the show commands 3 and 7 as a shortcut gives them. The windows are read by a probe in the
-program's prefix (taskbar_probe_win.cpp)."""
+sends them, the show commands 3 and 7 as a shortcut gives them. The windows are read by a probe
+in the program's prefix (taskbar_probe_win.cpp)."""
 
 from __future__ import annotations
 
