@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the benchmarks (bench/run.sh, bench/windows.sh): what they read of a process in
-# /proc, the arithmetic of their figures, the line of their table, and the start-up figure.
+# /proc, the arithmetic of their figures, the line of their table, the start-up figure and the
+# figures of counting.
 # The sourcing script defines launch PROGRAM (starts it, sets APP_PID) and class_of PROGRAM (its
 # windows' class), and sets $ours and $baseline.
 
@@ -28,6 +29,24 @@ row() { # figure ours baseline goal-ratio
   verdict=$(calc "$ratio <= $4")
   printf '| %-34s | %9.3f | %9.3f | %5.2f | ≤ %4.2f× | %s |\n' "$1" "$2" "$3" "$ratio" "$4" \
     "$([ "$verdict" = 1 ] && echo met || echo MISSED)"
+}
+
+# Of each process given, already counting: peak RSS and PSS (MB) after 10 s, then CPU seconds
+# and voluntary context switches per second over 60 s; a line each, in their order. They count
+# at the same time, so that the load elsewhere on the machine falls on all alike.
+counting_figures() { # pid...
+  local pids=("$@") c0=() s0=() pid i
+  sleep 9
+  for pid in "${pids[@]}"; do
+    c0+=("$(cpu_seconds "$pid")") s0+=("$(threads_sum "$pid" voluntary_ctxt_switches)")
+  done
+  sleep 60
+  for i in "${!pids[@]}"; do
+    pid=${pids[$i]}
+    echo "$(peak_rss_mb "$pid")" "$(pss_mb "$pid")" \
+      "$(calc "$(cpu_seconds "$pid") - ${c0[$i]}")" \
+      "$(calc "($(threads_sum "$pid" voluntary_ctxt_switches) - ${s0[$i]}) / 60")"
+  done
 }
 
 start_app() { # program -> APP_PID, APP_WINDOW

@@ -37,11 +37,9 @@ press_start() {
   fi
 }
 
-# Peak RSS and PSS (MB) after 10 s, then CPU seconds and voluntary context switches per second
-# over 60 s of counting; for ours, then the baseline. Both count at the same time, so that the
-# load elsewhere on the machine falls on both alike.
+# The counting figures (counting_figures) of ours, then of the baseline.
 footprint() {
-  local pids=() pid c0=() s0=() i
+  local pids=() program
   for program in "$ours" "$baseline"; do
     start_app "$program"
     press_start "$program"
@@ -49,17 +47,7 @@ footprint() {
     APP_PID=
   done
   APP_PIDS=("${pids[@]}")
-  sleep 9
-  for pid in "${pids[@]}"; do
-    c0+=("$(cpu_seconds "$pid")") s0+=("$(threads_sum "$pid" voluntary_ctxt_switches)")
-  done
-  sleep 60
-  for i in 0 1; do
-    pid=${pids[$i]}
-    echo "$(peak_rss_mb "$pid")" "$(pss_mb "$pid")" \
-      "$(calc "$(cpu_seconds "$pid") - ${c0[$i]}")" \
-      "$(calc "($(threads_sum "$pid" voluntary_ctxt_switches) - ${s0[$i]}) / 60")"
-  done
+  counting_figures "${pids[@]}"
   stop_all
 }
 

@@ -56,13 +56,12 @@ counted_a_minute() { # main-window
   wait_for_text "$1" WM_NAME 3 "$pattern" >/dev/null
 }
 
-# Peak RSS and PSS (MB) after 10 s, then CPU seconds and voluntary context switches per second
-# over 60 s of counting; for ours, then the baseline, both counting at the same time. All of it
-# is the Linux side of the Wine process: Wine's working set of a process is its resident set as
-# Linux counts it, and reading /proc needs no Windows program beside them that would take a
-# share of the same server.
+# The counting figures (counting_figures) of ours, then of the baseline. All of it is the Linux
+# side of the Wine process: Wine's working set of a process is its resident set as Linux counts
+# it, and reading /proc needs no Windows program beside them that would take a share of the
+# same server.
 footprint() {
-  local pids=() c0=() s0=() pid i main
+  local pids=() main
   start_app "$ours"
   main=$APP_WINDOW
   activate "$main"
@@ -72,17 +71,7 @@ footprint() {
   pids+=("$APP_PID")
   APP_PID=
   APP_PIDS=("${pids[@]}")
-  sleep 9
-  for pid in "${pids[@]}"; do
-    c0+=("$(cpu_seconds "$pid")") s0+=("$(threads_sum "$pid" voluntary_ctxt_switches)")
-  done
-  sleep 60
-  for i in 0 1; do
-    pid=${pids[$i]}
-    echo "$(peak_rss_mb "$pid")" "$(pss_mb "$pid")" \
-      "$(calc "$(cpu_seconds "$pid") - ${c0[$i]}")" \
-      "$(calc "($(threads_sum "$pid" voluntary_ctxt_switches) - ${s0[$i]}) / 60")"
-  done
+  counting_figures "${pids[@]}"
   counted_a_minute "$main" || { echo "the stopwatch did not count" >&2; exit 1; }
   stop_all
 }
